@@ -1,0 +1,39 @@
+#include "cli/root.h"
+
+#include <cstdlib>
+
+#include "cli/version.h"
+#include "cmdline/execute.h"
+
+namespace wavecast::cli {
+
+namespace {
+
+cmdline::MaybeError RunRoot(cmdline::Command&, const cmdline::Args&) {
+  (void)cmdline::StdOut().Write("wavvecast called\n");
+  return std::nullopt;
+}
+
+// The tree is assembled on first use rather than by a static constructor, so no
+// initialisation order between source files matters.
+void AssembleTree() {
+  if (versionCmd.parent == nullptr) cmdline::AddCommand(rootCmd, {&versionCmd});
+}
+
+}  // namespace
+
+cmdline::Command rootCmd{
+    .use = "wavecast",
+    .shortDesc = "A socket.io server",
+    .action = RunRoot,
+};
+
+void Execute() {
+  AssembleTree();
+  cmdline::RunResult result = cmdline::RunCommandLine(rootCmd);
+  if (!result.error) return;
+  (void)cmdline::StdOut().Write(result.error->text + "\n");
+  std::exit(1);
+}
+
+}  // namespace wavecast::cli

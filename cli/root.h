@@ -1,0 +1,16 @@
+// The program's root command and `Execute`, the one call through which the entry point runs the
+// command line and turns its outcome into the exit status.
+#pragma once
+
+#include "cmdline/command.h"
+
+namespace wavecast::cli {
+
+extern cmdline::Command rootCmd;
+
+// Runs the process's command line on the command tree. Returns on success (help included);
+// on a failure prints the bare error text and a newline on standard output and exits with
+// status 1.
+void Execute();
+
+}  // namespace wavecast::cli

@@ -1,0 +1,12 @@
+// The `version` command, which prints the program's version line.
+#pragma once
+
+#include "cmdline/command.h"
+
+namespace wavecast::cli {
+
+inline constexpr const char* kVersion = "v0.1";
+
+extern cmdline::Command versionCmd;
+
+}  // namespace wavecast::cli

@@ -1,0 +1,118 @@
+// The command record that the whole command-line layer works on, and the tree operations on
+// it: adding and removing subcommands, and the texts derived from a command's place in the
+// tree (name, command path).
+//
+// Commands are plain aggregates; their behaviour sits in std::function fields, and an unset
+// field means the default behaviour. The layer keeps a few bookkeeping fields of its own on
+// each command; callers leave them at their defaults.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cmdline/error.h"
+#include "cmdline/flags.h"
+#include "cmdline/stream.h"
+
+namespace wavecast::cmdline {
+
+struct Command;
+
+using Args = std::vector<std::string>;
+
+// Candidates and directive computed for one completion request.
+struct Completions {
+  std::vector<std::string> candidates;
+  unsigned directive = 0;
+};
+
+// Runs the command with its positional arguments.
+using Action = std::function<MaybeError(Command&, const Args&)>;
+// Checks the positional arguments; an error refuses them.
+using ArgRule = std::function<MaybeError(Command&, const Args&)>;
+// Completes the word `toComplete` given the positional arguments typed before it.
+using ArgCompletion =
+    std::function<Completions(Command&, const Args&, std::string_view toComplete)>;
+// Turns a flag parse failure into the failure to report.
+using FlagErrorHook = std::function<Error(Command&, Error)>;
+
+struct Command {
+  // The first blank-separated word is the command's name; the rest follows it in usage lines.
+  std::string use{};
+  std::vector<std::string> aliases{};
+  std::string shortDesc{};
+  std::string longDesc{};
+  Action action{};
+  ArgRule argRule{};
+  ArgCompletion argCompletion{};
+  bool hidden = false;
+  bool flagsInUseLine = true;
+  bool flagParsing = true;
+  FlagErrorHook flagErrorHook{};
+  OutputStream* outStream = nullptr;
+  OutputStream* errStream = nullptr;
+
+  // Tree structure, maintained by AddCommand and RemoveCommand.
+  std::vector<Command*> subcommands{};
+  Command* parent = nullptr;
+  // Root only: the layer's help command once it has been added.
+  Command* helpCommand = nullptr;
+
+  // Lookup bookkeeping: the word by which lookup last reached this command, and whether
+  // execution ran it.
+  std::string calledAsWord{};
+  bool called = false;
+  // Greatest edit distance at which names are suggested; 0 or less stands for 2.
+  int suggestionThreshold = 0;
+
+  // Listing bookkeeping: whether `subcommands` is sorted by name, and the longest name.
+  bool subcommandsSorted = false;
+  std::size_t longestSubcommandName = 0;
+
+  // Flag sets, created on first use (see command_flags.h).
+  std::unique_ptr<FlagSet> flagSet{};
+  std::unique_ptr<FlagSet> persistentFlagSet{};
+  std::unique_ptr<FlagSet> ancestorFlags{};
+  std::unique_ptr<FlagSet> localFlags{};
+  std::unique_ptr<FlagSet> inheritedFlags{};
+
+  // Commands the layer made for this command and keeps alive with it.
+  std::vector<std::unique_ptr<Command>> owned{};
+};
+
+// Appends each child, in order, to `parent`'s subcommands and makes `parent` its parent.
+// Adding a command to itself stops the program ("Command can't be a child of itself").
+void AddCommand(Command& parent, std::initializer_list<Command*> children);
+
+// Removes every listed child from `parent`'s subcommands and clears its parent; the others keep
+// their order.
+void RemoveCommand(Command& parent, std::initializer_list<Command*> children);
+
+// The use line up to the first blank: "help [command]" -> help.
+std::string_view Name(const Command& cmd);
+
+// The root's name, or the parent's command path, a blank and the name:
+// wavecast completion bash.
+std::string CommandPath(const Command& cmd);
+
+// The topmost ancestor (the command itself for the root).
+Command& Root(Command& cmd);
+
+// True when `word` is the command's name or one of its aliases.
+bool HasNameOrAlias(const Command& cmd, std::string_view word);
+
+// The word by which the command was called, or the empty text unless execution ran it.
+std::string_view CalledAs(const Command& cmd);
+
+// Listing terms: runnable (has an action); available (not hidden, not its parent's help
+// command, and runnable or with an available subcommand).
+bool IsRunnable(const Command& cmd);
+bool IsAvailable(const Command& cmd);
+bool HasAvailableSubcommands(const Command& cmd);
+
+}  // namespace wavecast::cmdline

@@ -1,0 +1,181 @@
+#include "cmdline/flags.h"
+
+#include <algorithm>
+
+#include "cmdline/text.h"
+
+namespace wavecast::cmdline {
+
+std::optional<bool> ParseBool(std::string_view text) {
+  if (text == "1" || text == "t" || text == "T" || text == "TRUE" || text == "true" ||
+      text == "True") {
+    return true;
+  }
+  if (text == "0" || text == "f" || text == "F" || text == "FALSE" || text == "false" ||
+      text == "False") {
+    return false;
+  }
+  return std::nullopt;
+}
+
+MaybeError BoolValue::Set(std::string_view text) {
+  std::optional<bool> parsed = ParseBool(text);
+  if (!parsed) return Error{"ParseBool: parsing " + Quote(text) + ": invalid syntax"};
+  *storage_ = *parsed;
+  return std::nullopt;
+}
+
+void FlagSet::Add(Flag& flag) {
+  if (byName_.count(flag.name) != 0) Panic("flag redefined: " + flag.name);
+  if (flag.shorthand.size() > 1) {
+    Panic("flag shorthand " + Quote(flag.shorthand) + " is more than one byte");
+  }
+  if (!flag.shorthand.empty()) {
+    auto [it, inserted] = byShorthand_.emplace(flag.shorthand[0], &flag);
+    if (!inserted) {
+      Panic("unable to redefine shorthand " + Quote(flag.shorthand) + ": already used for flag " +
+            it->second->name);
+    }
+  }
+  byName_.emplace(flag.name, &flag);
+  ordered_.push_back(&flag);
+}
+
+void FlagSet::AddAll(FlagSet& other) {
+  for (Flag* flag : other.Enumerate()) {
+    if (Lookup(flag->name) == nullptr) Add(*flag);
+  }
+}
+
+Flag& FlagSet::Own(std::unique_ptr<Flag> flag) {
+  Flag& ref = *flag;
+  Add(ref);
+  owned_.push_back(std::move(flag));
+  return ref;
+}
+
+Flag* FlagSet::Lookup(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+Flag* FlagSet::LookupShorthand(std::string_view shorthand) const {
+  if (shorthand.size() > 1) Panic("shorthand lookup with more than one byte: " + Quote(shorthand));
+  if (shorthand.empty()) return nullptr;
+  auto it = byShorthand_.find(shorthand[0]);
+  return it == byShorthand_.end() ? nullptr : it->second;
+}
+
+bool FlagSet::Changed(std::string_view name) const {
+  const Flag* flag = Lookup(name);
+  return flag != nullptr && flag->changed;
+}
+
+const std::vector<Flag*>& FlagSet::Enumerate() {
+  if (!sortedEnumeration_) return ordered_;
+  if (sorted_.size() != ordered_.size()) {
+    sorted_ = ordered_;
+    std::sort(sorted_.begin(), sorted_.end(),
+              [](const Flag* a, const Flag* b) { return a->name < b->name; });
+  }
+  return sorted_;
+}
+
+bool FlagSet::HasAvailableFlags() const {
+  return std::any_of(ordered_.begin(), ordered_.end(), [](const Flag* f) { return !f->hidden; });
+}
+
+Flag& DefineBoolFlag(FlagSet& set, std::string name, std::string shorthand, bool defaultValue,
+                     std::string usage, bool* storage) {
+  auto flag = std::make_unique<Flag>();
+  if (storage == nullptr) {
+    flag->ownStorage = std::make_unique<bool>();
+    storage = flag->ownStorage.get();
+  }
+  *storage = defaultValue;
+  flag->name = std::move(name);
+  flag->shorthand = std::move(shorthand);
+  flag->usage = std::move(usage);
+  flag->value = std::make_unique<BoolValue>(storage);
+  flag->defValue = flag->value->String();
+  flag->noOptDefVal = "true";
+  return set.Own(std::move(flag));
+}
+
+std::string DisplayName(const Flag& flag) {
+  if (flag.shorthand.empty()) return "--" + flag.name;
+  return "-" + flag.shorthand + ", --" + flag.name;
+}
+
+namespace {
+
+MaybeError Assign(Flag& flag, std::string_view text) {
+  if (MaybeError detail = flag.value->Set(text)) {
+    return Error{"invalid argument " + Quote(text) + " for " + Quote(DisplayName(flag)) +
+                 " flag: " + detail->text};
+  }
+  flag.changed = true;
+  return std::nullopt;
+}
+
+MaybeError ParseLong(const FlagSet& set, const std::string& arg) {
+  std::string_view rest = std::string_view(arg).substr(2);
+  if (rest.front() == '-' || rest.front() == '=') return Error{"bad flag syntax: " + arg};
+  std::size_t eq = rest.find('=');
+  std::string_view name = rest.substr(0, eq);
+  Flag* flag = set.Lookup(name);
+  if (flag == nullptr) return Error{"unknown flag: --" + std::string(name)};
+  // A flag given without "=" never takes the next argument; it gets its no-value default.
+  return Assign(*flag, eq == std::string_view::npos ? std::string_view(flag->noOptDefVal)
+                                                    : rest.substr(eq + 1));
+}
+
+MaybeError ParseShortGroup(const FlagSet& set, const std::string& arg) {
+  std::string_view group = std::string_view(arg).substr(1);
+  while (!group.empty()) {
+    // Arguments meant for a test runner are dropped whole.
+    if (group.substr(0, 5) == "test.") return std::nullopt;
+    Flag* flag = set.LookupShorthand(group.substr(0, 1));
+    if (flag == nullptr) {
+      return Error{"unknown shorthand flag: " + QuoteChar(static_cast<unsigned char>(group[0])) +
+                   " in -" + std::string(group)};
+    }
+    if (group.size() > 2 && group[1] == '=') return Assign(*flag, group.substr(2));
+    group.remove_prefix(1);
+    if (MaybeError error = Assign(*flag, flag->noOptDefVal)) return error;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+MaybeError ParseArguments(FlagSet& set, const std::vector<std::string>& args) {
+  set.positional_.clear();
+  for (auto it = args.begin(); it != args.end(); ++it) {
+    const std::string& arg = *it;
+    if (arg.size() < 2 || arg[0] != '-') {
+      set.positional_.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      set.positional_.insert(set.positional_.end(), it + 1, args.end());
+      return std::nullopt;
+    }
+    MaybeError error = arg[1] == '-' ? ParseLong(set, arg) : ParseShortGroup(set, arg);
+    if (error) return error;
+  }
+  return std::nullopt;
+}
+
+std::variant<bool, Error> ReadBoolFlag(const FlagSet& set, std::string_view name) {
+  const Flag* flag = set.Lookup(name);
+  if (flag == nullptr) return Error{"flag accessed but not defined: " + std::string(name)};
+  if (flag->value->Type() != "bool") {
+    return Error{"trying to get bool value of flag of type " + std::string(flag->value->Type())};
+  }
+  std::optional<bool> value = ParseBool(flag->value->String());
+  if (!value) return Error{"invalid bool value " + Quote(flag->value->String())};
+  return *value;
+}
+
+}  // namespace wavecast::cmdline

@@ -1,0 +1,125 @@
+// Flags and flag sets: the flag record, the set that indexes flags by long name and shorthand,
+// and the parser that reads an argument list into flag values and positional arguments.
+//
+// A flag record may stand in several sets at once; the set that defined it owns it and the
+// others refer to it, so a value assigned through one set is seen through all of them. Parse
+// failures are returned as values with their final message texts.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "cmdline/error.h"
+
+namespace wavecast::cmdline {
+
+// The value kind of a flag: its text form, conversion from text and type name.
+class FlagValue {
+ public:
+  virtual ~FlagValue() = default;
+  virtual std::string String() const = 0;
+  // Sets the value from `text`; on refusal returns the conversion detail.
+  virtual MaybeError Set(std::string_view text) = 0;
+  virtual std::string_view Type() const = 0;
+};
+
+// A boolean value living in storage that the value does not own.
+class BoolValue final : public FlagValue {
+ public:
+  explicit BoolValue(bool* storage) : storage_(storage) {}
+  std::string String() const override { return *storage_ ? "true" : "false"; }
+  // Accepts 1 t T TRUE true True and 0 f F FALSE false False; anything else, e.g. "yes":
+  //   ParseBool: parsing "yes": invalid syntax
+  MaybeError Set(std::string_view text) override;
+  std::string_view Type() const override { return "bool"; }
+
+ private:
+  bool* storage_;
+};
+
+// The boolean conversion: true/false for the accepted texts, nothing for any other text.
+std::optional<bool> ParseBool(std::string_view text);
+
+struct Flag {
+  std::string name;
+  std::string shorthand;  // empty or one byte
+  std::string usage;
+  std::unique_ptr<FlagValue> value;
+  std::string defValue;     // the value's text form when defined
+  bool changed = false;     // set by the first parse that assigns the flag
+  std::string noOptDefVal;  // assigned when the flag is given without a value
+  bool hidden = false;
+  bool layerFlag = false;  // added by the layer itself (the help flag)
+  std::unique_ptr<bool> ownStorage;
+};
+
+class FlagSet {
+ public:
+  // `sortedEnumeration` false keeps the order of addition when enumerating.
+  explicit FlagSet(bool sortedEnumeration = true) : sortedEnumeration_(sortedEnumeration) {}
+  FlagSet(FlagSet&&) = default;
+  FlagSet& operator=(FlagSet&&) = default;
+
+  // Enters a flag under its long name and shorthand; both must be free, else the program
+  // stops. The set does not take ownership.
+  void Add(Flag& flag);
+  // Adds each flag of `other`, in its enumeration order, whose name this set lacks.
+  void AddAll(FlagSet& other);
+  // Takes ownership of a new flag and adds it.
+  Flag& Own(std::unique_ptr<Flag> flag);
+
+  Flag* Lookup(std::string_view name) const;
+  // `shorthand` must be at most one byte; the empty text finds nothing.
+  Flag* LookupShorthand(std::string_view shorthand) const;
+  bool Changed(std::string_view name) const;
+
+  // The flags in enumeration order: ascending byte order of long names, or order of addition.
+  const std::vector<Flag*>& Enumerate();
+  bool HasAvailableFlags() const;
+  bool Empty() const { return ordered_.empty(); }
+
+  // The positional arguments of the latest parse.
+  const std::vector<std::string>& Positional() const { return positional_; }
+  std::size_t NArg() const { return positional_.size(); }
+
+ private:
+  friend MaybeError ParseArguments(FlagSet& set, const std::vector<std::string>& args);
+
+  bool sortedEnumeration_;
+  std::map<std::string, Flag*, std::less<>> byName_;
+  std::map<char, Flag*> byShorthand_;
+  std::vector<Flag*> ordered_;
+  // Re-sorted only when its length differs from the number of flags: flags are never removed.
+  std::vector<Flag*> sorted_;
+  std::vector<std::string> positional_;
+  std::vector<std::unique_ptr<Flag>> owned_;
+};
+
+// Defines a boolean flag in `set`, its value in `storage` (shared by several flags) or in
+// storage of its own, and returns it. The default is written into the storage.
+Flag& DefineBoolFlag(FlagSet& set, std::string name, std::string shorthand, bool defaultValue,
+                     std::string usage, bool* storage = nullptr);
+
+// Parses `args` into flag values and positional arguments; the first failure ends the parse:
+//   --help        -> help=true
+//   --help=0      -> help=false, changed
+//   -x            -> unknown shorthand flag: 'x' in -x
+//   --he          -> unknown flag: --he
+//   ---x          -> bad flag syntax: ---x
+//   --help=yes    -> invalid argument "yes" for "-h, --help" flag: ParseBool: parsing "yes": ...
+//   a -- -h       -> positional a, -h
+MaybeError ParseArguments(FlagSet& set, const std::vector<std::string>& args);
+
+// The value of boolean flag `name`, or a failure when it is missing or not boolean.
+std::variant<bool, Error> ReadBoolFlag(const FlagSet& set, std::string_view name);
+
+// "-h, --help" for a flag with a shorthand, else "--no-descriptions".
+std::string DisplayName(const Flag& flag);
+
+}  // namespace wavecast::cmdline

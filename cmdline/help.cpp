@@ -1,0 +1,180 @@
+#include "cmdline/help.h"
+
+#include <algorithm>
+
+#include "cmdline/command_flags.h"
+#include "cmdline/lookup.h"
+#include "cmdline/output.h"
+#include "cmdline/text.h"
+
+namespace wavecast::cmdline {
+
+namespace {
+
+constexpr std::size_t kMinNameColumn = 11;
+constexpr unsigned kNoFileCompletion = 4;
+
+bool IsListed(const Command& cmd) { return IsAvailable(cmd) || Name(cmd) == "help"; }
+
+std::string Padded(std::string_view text, std::size_t width) {
+  std::string result(text);
+  if (result.size() < width) result.append(width - result.size(), ' ');
+  return result;
+}
+
+// Prints "Unknown help topic" for words that name no command, else the help of the command.
+MaybeError HelpAction(Command& helpCmd, const Args& words) {
+  Command& root = Root(helpCmd);
+  Resolution found = ResolveCommand(root, words);
+  if (found.error) {
+    PrintF(helpCmd, "Unknown help topic %s\n", {QuoteWordList(words)});
+    CheckFatal(PrintUsage(root));
+  } else {
+    AttachHelp(*found.command);
+    PrintHelp(*found.command);
+  }
+  return std::nullopt;
+}
+
+// Completes a help topic with the names of the subcommands below the words given so far.
+Completions HelpTopics(Command& helpCmd, const Args& words, std::string_view toComplete) {
+  Completions result{.candidates = {}, .directive = kNoFileCompletion};
+  Resolution found = ResolveCommand(Root(helpCmd), words);
+  if (found.error) return result;
+  Command& topic = *found.command;
+  for (Command* sub : SortedSubcommands(topic)) {
+    if (!IsAvailable(*sub) && sub != topic.helpCommand) continue;
+    std::string_view name = Name(*sub);
+    if (name.starts_with(toComplete)) {
+      result.candidates.push_back(std::string(name) + "\t" + sub->shortDesc);
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+const std::vector<Command*>& SortedSubcommands(Command& cmd) {
+  if (!cmd.subcommandsSorted) {
+    std::stable_sort(cmd.subcommands.begin(), cmd.subcommands.end(),
+                     [](const Command* a, const Command* b) { return Name(*a) < Name(*b); });
+    cmd.subcommandsSorted = true;
+  }
+  return cmd.subcommands;
+}
+
+std::string FlagTable(FlagSet& flags) {
+  std::vector<std::pair<std::string, const Flag*>> rows;
+  std::size_t widest = 0;
+  for (const Flag* flag : flags.Enumerate()) {
+    if (flag->hidden) continue;
+    std::string left = flag->shorthand.empty() ? "      --" + flag->name
+                                               : "  -" + flag->shorthand + ", --" + flag->name;
+    widest = std::max(widest, left.size());
+    rows.emplace_back(std::move(left), flag);
+  }
+  const std::string continuation = "\n" + std::string(widest + 3, ' ');
+  std::string table;
+  for (const auto& [left, flag] : rows) {
+    table += Padded(left, widest + 3);
+    for (char c : flag->usage) {
+      if (c == '\n') {
+        table += continuation;
+      } else {
+        table += c;
+      }
+    }
+    if (flag->defValue != "false") table += " (default " + flag->defValue + ")";
+    table += '\n';
+  }
+  return table;
+}
+
+std::string RenderUsage(Command& cmd) {
+  ComposeFlagSet(cmd);
+  const bool listsCommands = HasAvailableSubcommands(cmd);
+  std::string text = "Usage:";
+  if (IsRunnable(cmd)) text += "\n  " + FullUseLine(cmd);
+  if (listsCommands) text += "\n  " + CommandPath(cmd) + " [command]";
+  if (!cmd.aliases.empty()) {
+    text += "\n\nAliases:\n  ";
+    text += Name(cmd);
+    for (const std::string& alias : cmd.aliases) text += ", " + alias;
+  }
+  if (listsCommands) {
+    text += "\n\nAvailable Commands:";
+    const std::size_t width = std::max(kMinNameColumn, cmd.longestSubcommandName);
+    for (const Command* sub : SortedSubcommands(cmd)) {
+      if (!IsListed(*sub)) continue;
+      text += "\n  " + Padded(Name(*sub), width) + " " + sub->shortDesc;
+    }
+  }
+  if (FlagSet& local = LocalFlags(cmd); local.HasAvailableFlags()) {
+    text += "\n\nFlags:\n";
+    text += TrimTrailingSpace(FlagTable(local));
+  }
+  if (FlagSet& inherited = InheritedFlags(cmd); inherited.HasAvailableFlags()) {
+    text += "\n\nGlobal Flags:\n";
+    text += TrimTrailingSpace(FlagTable(inherited));
+  }
+  if (listsCommands) {
+    text += "\n\nUse \"" + CommandPath(cmd) + " [command] --help\" for more information about a command.";
+  }
+  text += '\n';
+  return text;
+}
+
+std::string RenderHelp(Command& cmd) {
+  ComposeFlagSet(cmd);
+  std::string text;
+  std::string_view description = cmd.longDesc.empty() ? cmd.shortDesc : cmd.longDesc;
+  if (!description.empty()) {
+    text += TrimTrailingSpace(description);
+    text += "\n\n";
+  }
+  if (IsRunnable(cmd) || !cmd.subcommands.empty()) text += RenderUsage(cmd);
+  return text;
+}
+
+void PrintHelp(Command& cmd) {
+  if (MaybeError error = OutOrStdout(cmd).Write(RenderHelp(cmd))) PrintErrLn(cmd, {error->text});
+}
+
+MaybeError PrintUsage(Command& cmd) {
+  MaybeError error = OutOrStderr(cmd).Write(RenderUsage(cmd));
+  if (error) PrintErrLn(cmd, {error->text});
+  return error;
+}
+
+std::string UsageText(Command& cmd) {
+  StringStream buffer;
+  OutputStream* savedOut = cmd.outStream;
+  OutputStream* savedErr = cmd.errStream;
+  cmd.outStream = &buffer;
+  cmd.errStream = &buffer;
+  MaybeError error = PrintUsage(cmd);
+  cmd.outStream = savedOut;
+  cmd.errStream = savedErr;
+  CheckFatal(error);
+  return buffer.str();
+}
+
+void AddHelpCommand(Command& root) {
+  if (root.subcommands.empty()) return;
+  if (root.helpCommand == nullptr) {
+    auto help = std::make_unique<Command>(Command{
+        .use = "help [command]",
+        .shortDesc = "Help about any command",
+        .longDesc = "Help provides help for any command in the application.\nSimply type " +
+                    std::string(Name(root)) + " help [path to command] for full details.",
+        .action = HelpAction,
+        .argCompletion = HelpTopics,
+    });
+    root.helpCommand = help.get();
+    root.owned.push_back(std::move(help));
+  }
+  RemoveCommand(root, {root.helpCommand});
+  AddCommand(root, {root.helpCommand});
+}
+
+}  // namespace wavecast::cmdline

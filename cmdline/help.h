@@ -1,0 +1,41 @@
+// Help and usage output: the help text (description, then usage text) and the usage text
+// (use lines, aliases, subcommands, flag tables) of a command, rendered afresh from the tree;
+// and the layer's `help` command.
+#pragma once
+
+#include <string>
+
+#include "cmdline/command.h"
+#include "cmdline/flags.h"
+
+namespace wavecast::cmdline {
+
+// The subcommands in name order; sorts the list in place the first time it is listed after a
+// change.
+const std::vector<Command*>& SortedSubcommands(Command& cmd);
+
+// The aligned table of a flag set's visible flags, one line per flag:
+//   "  -h, --help   help for wavecast\n"
+std::string FlagTable(FlagSet& flags);
+
+// The rendered texts. Both compose the command's flag set first.
+std::string RenderHelp(Command& cmd);
+std::string RenderUsage(Command& cmd);
+
+// Writes the help text to the output stream (default standard output); a write failure is
+// reported as a line on the error stream and not returned.
+void PrintHelp(Command& cmd);
+
+// Writes the usage text to the output stream (default standard error); a write failure is
+// reported as a line on the error stream and returned.
+MaybeError PrintUsage(Command& cmd);
+
+// The usage text rendered into memory, with the command's streams pointed at the buffer for
+// the duration and restored afterwards.
+std::string UsageText(Command& cmd);
+
+// Makes the root's help command once and (re)appends it at the end of the root's subcommands;
+// does nothing for a root without subcommands.
+void AddHelpCommand(Command& root);
+
+}  // namespace wavecast::cmdline

@@ -1,0 +1,168 @@
+#include "cmdline/lookup.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "cmdline/command_flags.h"
+#include "cmdline/text.h"
+
+namespace wavecast::cmdline {
+
+namespace {
+
+// Whether a flag word takes the next argument as its value. Only flags that exist in the
+// composed set and have a no-value default (booleans) stand alone; an undefined flag is assumed
+// to take a value.
+bool TakesValue(const FlagSet& flags, std::string_view word) {
+  if (word.find('=') != std::string_view::npos) return false;
+  const Flag* flag = nullptr;
+  if (word.size() >= 2 && word.substr(0, 2) == "--") {
+    flag = flags.Lookup(word.substr(2));
+  } else if (word.size() == 2 && word[0] == '-') {
+    flag = flags.LookupShorthand(word.substr(1));
+  } else {
+    return false;
+  }
+  return flag == nullptr || flag->noOptDefVal.empty();
+}
+
+bool IsCommandWord(std::string_view word) { return !word.empty() && word[0] != '-'; }
+
+std::vector<std::string> CommandWords(Command& cmd, const Args& args) {
+  ComposeFlagSet(cmd);
+  const FlagSet& flags = Flags(cmd);
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") break;
+    if (TakesValue(flags, arg)) {
+      // With at most one argument left, that argument is the flag's value.
+      if (args.size() - i <= 2) break;
+      ++i;
+      continue;
+    }
+    if (IsCommandWord(arg)) words.push_back(arg);
+  }
+  return words;
+}
+
+Args RemoveCommandWord(Command& cmd, const Args& args, std::string_view word) {
+  ComposeFlagSet(cmd);
+  const FlagSet& flags = Flags(cmd);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") break;
+    if (TakesValue(flags, arg)) {
+      ++i;
+      continue;
+    }
+    if (IsCommandWord(arg) && arg == word) {
+      Args result = args;
+      result.erase(result.begin() + static_cast<std::ptrdiff_t>(i));
+      return result;
+    }
+  }
+  return args;
+}
+
+Command* FindSubcommand(const Command& cmd, std::string_view word) {
+  for (Command* sub : cmd.subcommands) {
+    if (HasNameOrAlias(*sub, word)) return sub;
+  }
+  return nullptr;
+}
+
+std::string SuggestionBlock(Command& cmd, std::string_view word) {
+  std::vector<std::string> names = SuggestCommands(cmd, word);
+  if (names.empty()) return {};
+  std::string block = "\n\nDid you mean this?\n";
+  for (const std::string& name : names) block += "\t" + name + "\n";
+  return block;
+}
+
+MaybeError DefaultArgCheck(Command& cmd, const std::vector<std::string>& words) {
+  if (cmd.subcommands.empty() || cmd.parent != nullptr || words.empty()) return std::nullopt;
+  return Error{"unknown command " + Quote(words[0]) + " for " + Quote(CommandPath(cmd)) +
+               SuggestionBlock(cmd, words[0])};
+}
+
+}  // namespace
+
+Resolution ResolveCommand(Command& root, const Args& args) {
+  Command* cmd = &root;
+  Args remaining = args;
+  for (;;) {
+    std::vector<std::string> words = CommandWords(*cmd, remaining);
+    if (words.empty()) break;
+    Command* sub = FindSubcommand(*cmd, words[0]);
+    if (sub == nullptr) break;
+    sub->calledAsWord = words[0];
+    remaining = RemoveCommandWord(*cmd, remaining, words[0]);
+    cmd = sub;
+  }
+  MaybeError error;
+  if (!cmd->argRule) error = DefaultArgCheck(*cmd, CommandWords(*cmd, remaining));
+  return {cmd, std::move(remaining), std::move(error)};
+}
+
+std::vector<std::string> SuggestCommands(Command& cmd, std::string_view typed) {
+  if (cmd.suggestionThreshold <= 0) cmd.suggestionThreshold = 2;
+  const auto threshold = static_cast<std::size_t>(cmd.suggestionThreshold);
+  const std::string lowerTyped = ToLower(typed);
+  std::vector<std::string> names;
+  for (const Command* sub : cmd.subcommands) {
+    if (!IsAvailable(*sub)) continue;
+    std::string_view name = Name(*sub);
+    if (EditDistance(typed, name) <= threshold || ToLower(name).starts_with(lowerTyped)) {
+      names.emplace_back(name);
+    }
+  }
+  return names;
+}
+
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  const std::string s = ToLower(a);
+  const std::string t = ToLower(b);
+  // One row of the (|s|+1) x (|t|+1) table at a time.
+  std::vector<std::size_t> row(t.size() + 1);
+  std::iota(row.begin(), row.end(), std::size_t{0});
+  for (std::size_t i = 1; i <= s.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= t.size(); ++j) {
+      std::size_t upper = row[j];
+      row[j] = s[i - 1] == t[j - 1] ? diagonal : 1 + std::min({upper, row[j - 1], diagonal});
+      diagonal = upper;
+    }
+  }
+  return row[t.size()];
+}
+
+std::string FullUseLine(Command& cmd) {
+  std::string line;
+  if (cmd.parent != nullptr) line = CommandPath(*cmd.parent) + " ";
+  line += cmd.use;
+  if (cmd.flagsInUseLine && cmd.flagSet && cmd.flagSet->HasAvailableFlags() &&
+      line.find("[flags]") == std::string::npos) {
+    line += " [flags]";
+  }
+  return line;
+}
+
+ArgRule NoArgs() {
+  return [](Command& cmd, const Args& args) -> MaybeError {
+    if (args.empty()) return std::nullopt;
+    return Error{"unknown command " + Quote(args[0]) + " for " + Quote(CommandPath(cmd))};
+  };
+}
+
+ArgRule MinimumArgs(std::size_t n) {
+  return [n](Command&, const Args& args) -> MaybeError {
+    if (args.size() >= n) return std::nullopt;
+    return Error{"requires at least " + std::to_string(n) + " arg(s), only received " +
+                 std::to_string(args.size())};
+  };
+}
+
+}  // namespace wavecast::cmdline
+

@@ -1,0 +1,51 @@
+// Command lookup: turns an argument list into the selected command and the arguments left for
+// it, before any flag is parsed; the suggestions for an unknown command word; the full use line;
+// and the two argument rules that the layer's own commands carry.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cmdline/command.h"
+
+namespace wavecast::cmdline {
+
+struct Resolution {
+  Command* command;  // never null
+  Args remaining;    // the arguments without the command words that led to `command`
+  MaybeError error;  // from the default argument check
+};
+
+// Walks down from `root` one command word at a time, telling flag words from command words by
+// the flags defined at this moment, and records the matching word on each command passed:
+//   version a b        -> version, [a b]
+//   --help version     -> root, [--help version]     (version is taken as the flag's value)
+//   -x 1 version       -> version, [-x 1]
+//   foo version        -> root, unknown command "foo" for "wavecast"
+//   -- version         -> root, [-- version]
+// A selected command without an argument rule gets the default argument check: the root with
+// subcommands refuses a remaining command word, with suggestions.
+Resolution ResolveCommand(Command& root, const Args& args);
+
+// Names of `cmd`'s available subcommands within its suggestion threshold of `typed`, or whose
+// lower-cased name starts with the lower-cased `typed`; in subcommand order:
+//   versio -> version    VERSION -> version    ver -> version    hlep -> (none: help is never
+//   suggested)
+std::vector<std::string> SuggestCommands(Command& cmd, std::string_view typed);
+
+// Levenshtein distance over bytes after Unicode lower-casing; a swap of two neighbours costs 2.
+std::size_t EditDistance(std::string_view a, std::string_view b);
+
+// The use line prefixed by the parent's command path, with " [flags]" appended when the command
+// has a visible flag, flags in use line is on and the line has no "[flags]" yet:
+//   wavecast help [command] [flags]
+std::string FullUseLine(Command& cmd);
+
+// Argument rules: no positional arguments ("unknown command %q for %q"), and at least `n`
+// ("requires at least %d arg(s), only received %d").
+ArgRule NoArgs();
+ArgRule MinimumArgs(std::size_t n);
+
+}  // namespace wavecast::cmdline

@@ -1,0 +1,102 @@
+#include "cmdline/output.h"
+
+#include <cstdlib>
+
+namespace wavecast::cmdline {
+
+namespace {
+
+OutputStream* InheritedOut(const Command& cmd) {
+  for (const Command* c = &cmd; c != nullptr; c = c->parent) {
+    if (c->outStream != nullptr) return c->outStream;
+  }
+  return nullptr;
+}
+
+OutputStream* InheritedErr(const Command& cmd) {
+  for (const Command* c = &cmd; c != nullptr; c = c->parent) {
+    if (c->errStream != nullptr) return c->errStream;
+  }
+  return nullptr;
+}
+
+std::string JoinLine(std::initializer_list<std::string_view> texts) {
+  std::string line;
+  bool first = true;
+  for (std::string_view text : texts) {
+    if (!first) line += ' ';
+    line += text;
+    first = false;
+  }
+  line += '\n';
+  return line;
+}
+
+}  // namespace
+
+OutputStream& OutOrStdout(const Command& cmd) {
+  OutputStream* out = InheritedOut(cmd);
+  return out != nullptr ? *out : StdOut();
+}
+
+OutputStream& OutOrStderr(const Command& cmd) {
+  OutputStream* out = InheritedOut(cmd);
+  return out != nullptr ? *out : StdErr();
+}
+
+OutputStream& ErrOrStderr(const Command& cmd) {
+  OutputStream* err = InheritedErr(cmd);
+  return err != nullptr ? *err : StdErr();
+}
+
+std::string Format(std::string_view format, std::initializer_list<std::string_view> args) {
+  std::string result;
+  const std::string_view* next = args.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    char c = format[i];
+    if (c != '%' || i + 1 == format.size()) {
+      result += c;
+      continue;
+    }
+    char verb = format[++i];
+    if (verb == '%') {
+      result += '%';
+    } else if ((verb == 's' || verb == 'v') && next != args.end()) {
+      result += *next++;
+    } else {
+      result += '%';
+      result += verb;
+    }
+  }
+  return result;
+}
+
+void Print(const Command& cmd, std::string_view text) { (void)OutOrStderr(cmd).Write(text); }
+
+void PrintLn(const Command& cmd, std::initializer_list<std::string_view> texts) {
+  Print(cmd, JoinLine(texts));
+}
+
+void PrintF(const Command& cmd, std::string_view format,
+            std::initializer_list<std::string_view> args) {
+  Print(cmd, Format(format, args));
+}
+
+void PrintErr(const Command& cmd, std::string_view text) { (void)ErrOrStderr(cmd).Write(text); }
+
+void PrintErrLn(const Command& cmd, std::initializer_list<std::string_view> texts) {
+  PrintErr(cmd, JoinLine(texts));
+}
+
+void PrintErrF(const Command& cmd, std::string_view format,
+               std::initializer_list<std::string_view> args) {
+  PrintErr(cmd, Format(format, args));
+}
+
+void CheckFatal(const MaybeError& error) {
+  if (!error) return;
+  (void)StdErr().Write("Error: " + error->text + "\n");
+  std::exit(1);
+}
+
+}  // namespace wavecast::cmdline
