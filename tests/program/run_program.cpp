@@ -1,0 +1,164 @@
+#include "run_program.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <system_error>
+
+namespace wavecast::program {
+namespace {
+
+constexpr const char* kProgramPath = WAVECAST_BINARY;
+constexpr const char* kDefaultPath = "PATH=/usr/local/bin:/usr/bin:/bin";
+
+[[noreturn]] void ThrowErrno(int code, const char* what) {
+  throw std::system_error(code, std::generic_category(), what);
+}
+
+// Closes the descriptor when it leaves scope, so a failed start leaks nothing.
+class Fd {
+ public:
+  Fd() = default;
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { Close(); }
+
+  int Get() const { return fd_; }
+  int* Out() { return &fd_; }
+  void Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// A pipe whose ends are closed on exec; the child's copies made by dup2 stay open.
+void MakePipe(Fd& readEnd, Fd& writeEnd) {
+  std::array<int, 2> fds{};
+  if (pipe2(fds.data(), O_CLOEXEC) != 0) ThrowErrno(errno, "pipe2");
+  *readEnd.Out() = fds[0];
+  *writeEnd.Out() = fds[1];
+  // A pipe end on descriptor 1 or 2 would be clobbered by the other dup2 in the child.
+  if (fds[0] <= 2 || fds[1] <= 2) ThrowErrno(EBADF, "pipe on a standard descriptor");
+}
+
+// The argument or environment vector in the form exec expects; points into `texts`.
+std::vector<char*> CStrings(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  pointers.reserve(texts.size() + 1);
+  for (std::string& text : texts)
+    pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Owns the spawn attributes and file actions for the lifetime of one start.
+struct SpawnSetup {
+  posix_spawn_file_actions_t actions{};
+  posix_spawnattr_t attr{};
+
+  SpawnSetup() {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attr);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+  }
+};
+
+// Reads both pipes until both reach end of file; whichever has data is read first.
+void Drain(Fd& outRead, Fd& errRead, RunResult& result) {
+  std::array<pollfd, 2> polls{pollfd{outRead.Get(), POLLIN, 0}, pollfd{errRead.Get(), POLLIN, 0}};
+  std::array<std::string*, 2> sinks{&result.out, &result.err};
+  std::array<char, 65536> buffer{};
+  int open = 2;
+  while (open > 0) {
+    if (poll(polls.data(), polls.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno, "poll");
+    }
+    for (std::size_t i = 0; i < polls.size(); ++i) {
+      if (polls[i].fd < 0 || polls[i].revents == 0) continue;
+      const ssize_t got = read(polls[i].fd, buffer.data(), buffer.size());
+      if (got > 0) {
+        sinks[i]->append(buffer.data(), static_cast<std::size_t>(got));
+      } else if (got == 0) {
+        polls[i].fd = -1;  // poll ignores negative descriptors
+        --open;
+      } else if (errno != EINTR) {
+        ThrowErrno(errno, "read");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> DefaultEnv(const std::vector<std::string>& extra) {
+  std::vector<std::string> env{kDefaultPath};
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  std::vector<std::string> argvTexts{kProgramPath};
+  argvTexts.insert(argvTexts.end(), args.begin(), args.end());
+  std::vector<std::string> envTexts = env;
+  std::vector<char*> argv = CStrings(argvTexts);
+  std::vector<char*> envp = CStrings(envTexts);
+
+  Fd outRead, outWrite, errRead, errWrite;
+  MakePipe(outRead, outWrite);
+  MakePipe(errRead, errWrite);
+
+  SpawnSetup setup;
+  posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&setup.actions, outWrite.Get(), STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&setup.actions, errWrite.Get(), STDERR_FILENO);
+  // The test runner may have SIGPIPE ignored or signals blocked; the program should not
+  // inherit either.
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&setup.attr, &defaults);
+  sigset_t noMask;
+  sigemptyset(&noMask);
+  posix_spawnattr_setsigmask(&setup.attr, &noMask);
+  posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  pid_t pid = 0;
+  const int spawnError =
+      posix_spawn(&pid, kProgramPath, &setup.actions, &setup.attr, argv.data(), envp.data());
+  if (spawnError != 0) ThrowErrno(spawnError, "posix_spawn");
+  // Only the child may hold the write ends, or the reads below never see end of file.
+  outWrite.Close();
+  errWrite.Close();
+
+  RunResult result;
+  Drain(outRead, errRead, result);
+
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) ThrowErrno(errno, "waitpid");
+  }
+  if (WIFEXITED(status)) {
+    result.exitStatus = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.termSignal = WTERMSIG(status);
+  }
+  return result;
+}
+
+}  // namespace wavecast::program
