@@ -12,6 +12,7 @@ namespace wavecast::program {
 struct Expected {
   // Implicit, so case tables can give inline texts as plain literals.
   Expected(const char* inlineText) : text(inlineText) {}  // NOLINT(google-explicit-constructor)
+  Expected(std::string inlineText) : text(std::move(inlineText)) {}  // NOLINT
 
   std::string text;        // the inline text; unused when goldenName is set
   std::string goldenName;  // set: compare against (or, when updating, write) this golden file

@@ -112,7 +112,8 @@ std::vector<std::string> DefaultEnv(const std::vector<std::string>& extra) {
   return env;
 }
 
-RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                     FullStreams full) {
   std::vector<std::string> argvTexts{kProgramPath};
   argvTexts.insert(argvTexts.end(), args.begin(), args.end());
   std::vector<std::string> envTexts = env;
@@ -125,8 +126,16 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std
 
   SpawnSetup setup;
   posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&setup.actions, outWrite.Get(), STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&setup.actions, errWrite.Get(), STDERR_FILENO);
+  if (full.out) {
+    posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_adddup2(&setup.actions, outWrite.Get(), STDOUT_FILENO);
+  }
+  if (full.err) {
+    posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, "/dev/full", O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_adddup2(&setup.actions, errWrite.Get(), STDERR_FILENO);
+  }
   // The test runner may have SIGPIPE ignored or signals blocked; the program should not
   // inherit either.
   sigset_t defaults;

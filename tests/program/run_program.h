@@ -23,9 +23,17 @@ struct RunResult {
 // ("NAME=value" each). DefaultEnv({"TZ=UTC0"}) -> {"PATH=...", "TZ=UTC0"}
 std::vector<std::string> DefaultEnv(const std::vector<std::string>& extra = {});
 
+// Which standard streams of the child go to /dev/full, where every write fails; what such a
+// stream receives is not captured.
+struct FullStreams {
+  bool out = false;
+  bool err = false;
+};
+
 // Runs the wavecast binary with argv[0] set to its path, followed by `args` exactly, and with
 // `env` as its whole environment; waits for it to end. Throws std::system_error when the
 // process cannot be started or its output cannot be read.
-RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env);
+RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                     FullStreams full = {});
 
 }  // namespace wavecast::program
