@@ -1,6 +1,7 @@
 // The program's entry point: the start-up log line, then the command line.
-#include "cli/root.h"
 #include "logging/main.h"
+
+#include "cli/root.h"
 
 int main() {
   wavecast::logging::Logger logger = wavecast::logging::GetLogger(

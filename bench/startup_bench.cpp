@@ -27,7 +27,8 @@ struct Figures {
 // Runs `argv` `runs` times with stdout and stderr sent to /dev/null.
 Figures Measure(const std::vector<std::string>& argv, int runs) {
   std::vector<char*> cargv;
-  for (const std::string& arg : argv) cargv.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& arg : argv)
+    cargv.push_back(const_cast<char*>(arg.c_str()));
   cargv.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
@@ -52,7 +53,8 @@ Figures Measure(const std::vector<std::string>& argv, int runs) {
 
   std::sort(samples.begin(), samples.end());
   double sum = 0;
-  for (double s : samples) sum += s;
+  for (double s : samples)
+    sum += s;
   return {samples[samples.size() / 2], sum / static_cast<double>(samples.size())};
 }
 
@@ -67,19 +69,16 @@ int main(int argc, char** argv) {
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 500;
 
   const std::vector<std::vector<std::string>> cases = {
-      {"/bin/true"},
-      {program},
-      {program, "version"},
-      {program, "--help"},
-      {program, "foo"},
-      {program, "__complete", ""},
+      {"/bin/true"},       {program},        {program, "version"},
+      {program, "--help"}, {program, "foo"}, {program, "__complete", ""},
   };
   std::printf("%-40s %12s %12s\n", "command line", "median us", "mean us");
   for (const auto& command : cases) {
     Measure(command, runs / 10 + 1);  // warm the page cache
     Figures f = Measure(command, runs);
     std::string label;
-    for (const std::string& word : command) label += (label.empty() ? "" : " ") + word;
+    for (const std::string& word : command)
+      label += (label.empty() ? "" : " ") + word;
     if (label.size() > 40) label = "..." + label.substr(label.size() - 37);
     std::printf("%-40s %12.1f %12.1f\n", label.c_str(), f.medianUs, f.meanUs);
   }

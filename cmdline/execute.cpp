@@ -45,6 +45,9 @@ RunResult RunCommandLine(Command& cmd) { return RunCommandLine(cmd, ProcessArgs(
 
 RunResult RunCommandLine(Command& cmd, const Args& args) {
   Command& root = Root(cmd);
+  // The layer's own commands join the tree at each run, in this order: help, then the
+  // completion command; the hidden request command is installed right before the lookup and
+  // stays only when the lookup selects it, so other runs never see it.
   AddHelpCommand(root);
 
   Resolution found = ResolveCommand(root, args);
