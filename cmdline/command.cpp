@@ -48,7 +48,8 @@ std::string CommandPath(const Command& cmd) {
 
 Command& Root(Command& cmd) {
   Command* root = &cmd;
-  while (root->parent != nullptr) root = root->parent;
+  while (root->parent != nullptr)
+    root = root->parent;
   return *root;
 }
 
@@ -61,7 +62,9 @@ std::string_view CalledAs(const Command& cmd) {
   return cmd.called ? std::string_view(cmd.calledAsWord) : std::string_view();
 }
 
-bool IsRunnable(const Command& cmd) { return static_cast<bool>(cmd.action); }
+bool IsRunnable(const Command& cmd) {
+  return static_cast<bool>(cmd.action);
+}
 
 bool IsAvailable(const Command& cmd) {
   if (cmd.hidden) return false;

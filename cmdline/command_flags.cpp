@@ -23,9 +23,13 @@ FlagSet& AncestorFlags(Command& cmd) {
 
 }  // namespace
 
-FlagSet& Flags(Command& cmd) { return Ensure(cmd.flagSet); }
+FlagSet& Flags(Command& cmd) {
+  return Ensure(cmd.flagSet);
+}
 
-FlagSet& PersistentFlags(Command& cmd) { return Ensure(cmd.persistentFlagSet); }
+FlagSet& PersistentFlags(Command& cmd) {
+  return Ensure(cmd.persistentFlagSet);
+}
 
 void ComposeFlagSet(Command& cmd) {
   FlagSet& aggregate = AncestorFlags(cmd);

@@ -21,8 +21,8 @@ void CaptureProcessArgs(int argc, char** argv, char** /*envp*/) {
   processArgv = argv;
 }
 
-[[gnu::section(".init_array"), gnu::used]] void (*const captureProcessArgs)(int, char**, char**) =
-    CaptureProcessArgs;
+[[gnu::section(".init_array"),
+  gnu::used]] void (*const captureProcessArgs)(int, char**, char**) = CaptureProcessArgs;
 
 void ReportLookupError(const Command& selected, const Error& error) {
   PrintErrLn(selected, {"Error:", error.text});
@@ -41,7 +41,9 @@ Args ProcessArgs() {
   return Args(processArgv + 1, processArgv + processArgc);
 }
 
-RunResult RunCommandLine(Command& cmd) { return RunCommandLine(cmd, ProcessArgs()); }
+RunResult RunCommandLine(Command& cmd) {
+  return RunCommandLine(cmd, ProcessArgs());
+}
 
 RunResult RunCommandLine(Command& cmd, const Args& args) {
   Command& root = Root(cmd);

@@ -14,7 +14,9 @@ namespace {
 constexpr std::size_t kMinNameColumn = 11;
 constexpr unsigned kNoFileCompletion = 4;
 
-bool IsListed(const Command& cmd) { return IsAvailable(cmd) || Name(cmd) == "help"; }
+bool IsListed(const Command& cmd) {
+  return IsAvailable(cmd) || Name(cmd) == "help";
+}
 
 std::string Padded(std::string_view text, std::size_t width) {
   std::string result(text);
@@ -99,7 +101,8 @@ std::string RenderUsage(Command& cmd) {
   if (!cmd.aliases.empty()) {
     text += "\n\nAliases:\n  ";
     text += Name(cmd);
-    for (const std::string& alias : cmd.aliases) text += ", " + alias;
+    for (const std::string& alias : cmd.aliases)
+      text += ", " + alias;
   }
   if (listsCommands) {
     text += "\n\nAvailable Commands:";
@@ -118,7 +121,8 @@ std::string RenderUsage(Command& cmd) {
     text += TrimTrailingSpace(FlagTable(inherited));
   }
   if (listsCommands) {
-    text += "\n\nUse \"" + CommandPath(cmd) + " [command] --help\" for more information about a command.";
+    text += "\n\nUse \"" + CommandPath(cmd) +
+            " [command] --help\" for more information about a command.";
   }
   text += '\n';
   return text;

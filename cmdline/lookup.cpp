@@ -26,7 +26,9 @@ bool TakesValue(const FlagSet& flags, std::string_view word) {
   return flag == nullptr || flag->noOptDefVal.empty();
 }
 
-bool IsCommandWord(std::string_view word) { return !word.empty() && word[0] != '-'; }
+bool IsCommandWord(std::string_view word) {
+  return !word.empty() && word[0] != '-';
+}
 
 std::vector<std::string> CommandWords(Command& cmd, const Args& args) {
   ComposeFlagSet(cmd);
@@ -76,7 +78,8 @@ std::string SuggestionBlock(Command& cmd, std::string_view word) {
   std::vector<std::string> names = SuggestCommands(cmd, word);
   if (names.empty()) return {};
   std::string block = "\n\nDid you mean this?\n";
-  for (const std::string& name : names) block += "\t" + name + "\n";
+  for (const std::string& name : names)
+    block += "\t" + name + "\n";
   return block;
 }
 
@@ -165,4 +168,3 @@ ArgRule MinimumArgs(std::size_t n) {
 }
 
 }  // namespace wavecast::cmdline
-

@@ -71,7 +71,9 @@ std::string Format(std::string_view format, std::initializer_list<std::string_vi
   return result;
 }
 
-void Print(const Command& cmd, std::string_view text) { (void)OutOrStderr(cmd).Write(text); }
+void Print(const Command& cmd, std::string_view text) {
+  (void)OutOrStderr(cmd).Write(text);
+}
 
 void PrintLn(const Command& cmd, std::initializer_list<std::string_view> texts) {
   Print(cmd, JoinLine(texts));
@@ -82,7 +84,9 @@ void PrintF(const Command& cmd, std::string_view format,
   Print(cmd, Format(format, args));
 }
 
-void PrintErr(const Command& cmd, std::string_view text) { (void)ErrOrStderr(cmd).Write(text); }
+void PrintErr(const Command& cmd, std::string_view text) {
+  (void)ErrOrStderr(cmd).Write(text);
+}
 
 void PrintErrLn(const Command& cmd, std::initializer_list<std::string_view> texts) {
   PrintErr(cmd, JoinLine(texts));
