@@ -64,6 +64,36 @@ constexpr std::string_view kRootUsage =
     "\n"
     "Use \"tool [command] --help\" for more information about a command.\n";
 
+// The same once the root has its help flag.
+constexpr std::string_view kRootUsageWithFlags =
+    "Usage:\n"
+    "  tool [flags]\n"
+    "  tool [command]\n"
+    "\n"
+    "Available Commands:\n"
+    "  config      Manage settings\n"
+    "  help        Help about any command\n"
+    "  remove      Remove a thing\n"
+    "  serve       Start serving\n"
+    "\n"
+    "Flags:\n"
+    "  -h, --help   help for tool\n"
+    "\n"
+    "Use \"tool [command] --help\" for more information about a command.\n";
+
+// The usage text of the group without an action, once it has its help flag.
+constexpr std::string_view kConfigUsage =
+    "Usage:\n"
+    "  tool config [command]\n"
+    "\n"
+    "Available Commands:\n"
+    "  get         Read a setting\n"
+    "\n"
+    "Flags:\n"
+    "  -h, --help   help for config\n"
+    "\n"
+    "Use \"tool config [command] --help\" for more information about a command.\n";
+
 std::vector<std::string> Names(const std::vector<Command*>& commands) {
   std::vector<std::string> names;
   for (const Command* cmd : commands)
@@ -139,20 +169,7 @@ TEST(UsageTextTest, SectionsFollowTheirConditions) {
          AttachHelp(t.root);
          return t.root;
        },
-       "Usage:\n"
-       "  tool [flags]\n"
-       "  tool [command]\n"
-       "\n"
-       "Available Commands:\n"
-       "  config      Manage settings\n"
-       "  help        Help about any command\n"
-       "  remove      Remove a thing\n"
-       "  serve       Start serving\n"
-       "\n"
-       "Flags:\n"
-       "  -h, --help   help for tool\n"
-       "\n"
-       "Use \"tool [command] --help\" for more information about a command.\n"},
+       std::string(kRootUsageWithFlags)},
       {"runnable leaf",
        [](Tree& t) -> Command& {
          AttachHelp(t.serve);
@@ -168,16 +185,7 @@ TEST(UsageTextTest, SectionsFollowTheirConditions) {
          AttachHelp(t.config);
          return t.config;
        },
-       "Usage:\n"
-       "  tool config [command]\n"
-       "\n"
-       "Available Commands:\n"
-       "  get         Read a setting\n"
-       "\n"
-       "Flags:\n"
-       "  -h, --help   help for config\n"
-       "\n"
-       "Use \"tool config [command] --help\" for more information about a command.\n"},
+       std::string(kConfigUsage)},
       {"aliases", [](Tree& t) -> Command& { return t.remove; },
        "Usage:\n"
        "  tool remove name\n"
@@ -460,19 +468,7 @@ TEST(HelpActionTest, PrintsTheTopicOrReportsAnUnknownOne) {
        "Unknown help topic [`bogus` `other`]\n" + std::string(kRootUsage)},
       {{"help", "a`b"}, "Unknown help topic [\"a`b\"]\n" + std::string(kRootUsage)},
       {{"help", "serve", "extra"}, serveHelp},
-      {{"help", "config", "bogus"},
-       "Manage settings\n"
-       "\n"
-       "Usage:\n"
-       "  tool config [command]\n"
-       "\n"
-       "Available Commands:\n"
-       "  get         Read a setting\n"
-       "\n"
-       "Flags:\n"
-       "  -h, --help   help for config\n"
-       "\n"
-       "Use \"tool config [command] --help\" for more information about a command.\n"},
+      {{"help", "config", "bogus"}, "Manage settings\n\n" + std::string(kConfigUsage)},
       {{"help", "config", "get"},
        "Read a setting\n"
        "\n"
@@ -490,23 +486,7 @@ TEST(HelpActionTest, PrintsTheTopicOrReportsAnUnknownOne) {
        "\n"
        "Flags:\n"
        "  -h, --help   help for help\n"},
-      {{"help"},
-       "Run the tool\n"
-       "\n"
-       "Usage:\n"
-       "  tool [flags]\n"
-       "  tool [command]\n"
-       "\n"
-       "Available Commands:\n"
-       "  config      Manage settings\n"
-       "  help        Help about any command\n"
-       "  remove      Remove a thing\n"
-       "  serve       Start serving\n"
-       "\n"
-       "Flags:\n"
-       "  -h, --help   help for tool\n"
-       "\n"
-       "Use \"tool [command] --help\" for more information about a command.\n"},
+      {{"help"}, "Run the tool\n\n" + std::string(kRootUsageWithFlags)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::PrintToString(row.args));

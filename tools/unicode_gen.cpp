@@ -23,22 +23,16 @@
 #include <string_view>
 #include <vector>
 
+#include "cmdline/unicode_tables.h"
+
 namespace {
 
 constexpr int kSkipStatus = 77;
 constexpr char32_t kCodeSpace = 0x110000;
 
-struct Range {
-  char32_t first;
-  char32_t last;
-};
-
-struct LowerRun {
-  char32_t first;
-  char32_t last;
-  std::int32_t delta;
-  std::uint32_t stride;
-};
+// The generated tables hold these very records, so the generator builds and checks them too.
+using Range = wavecast::cmdline::unicode::RuneRange;
+using wavecast::cmdline::unicode::LowerRun;
 
 struct Database {
   std::string version;
