@@ -145,7 +145,9 @@ std::string FullUseLine(Command& cmd) {
   std::string line;
   if (cmd.parent != nullptr) line = CommandPath(*cmd.parent) + " ";
   line += cmd.use;
-  if (cmd.flagsInUseLine && cmd.flagSet && cmd.flagSet->HasAvailableFlags() &&
+  // Persistent flags of the command or its ancestors count too, so compose before asking.
+  ComposeFlagSet(cmd);
+  if (cmd.flagsInUseLine && Flags(cmd).HasAvailableFlags() &&
       line.find("[flags]") == std::string::npos) {
     line += " [flags]";
   }

@@ -352,6 +352,12 @@ TEST_F(LookupTest, NamesPathsAndFullUseLines) {
   AddCommand(version, {&tabbed, &marked, &quiet});
   DefineBoolFlag(Flags(marked), "fast", "f", false, "go fast");
   DefineBoolFlag(Flags(quiet), "secret", "", false, "not shown").hidden = true;
+  // A persistent flag of an ancestor counts for its descendants' use lines.
+  Command group{.use = "group"};
+  Command leaf{.use = "leaf", .action = Succeed};
+  AddCommand(version, {&group});
+  AddCommand(group, {&leaf});
+  DefineBoolFlag(PersistentFlags(group), "verbose", "", false, "say more");
 
   struct Row {
     Command* cmd;
@@ -372,6 +378,7 @@ TEST_F(LookupTest, NamesPathsAndFullUseLines) {
       {&marked, false, "serve", "wavecast version serve", "wavecast version serve [flags] address"},
       {&quiet, false, "quiet", "wavecast version quiet", "wavecast version quiet"},
       {&quiet, true, "quiet", "wavecast version quiet", "wavecast version quiet [flags]"},
+      {&leaf, false, "leaf", "wavecast version group leaf", "wavecast version group leaf [flags]"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.fullUse);
