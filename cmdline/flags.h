@@ -82,7 +82,6 @@ class FlagSet {
   // The flags in enumeration order: ascending byte order of long names, or order of addition.
   const std::vector<Flag*>& Enumerate();
   bool HasAvailableFlags() const;
-  bool Empty() const { return ordered_.empty(); }
 
   // The positional arguments of the latest parse.
   const std::vector<std::string>& Positional() const { return positional_; }

@@ -30,9 +30,8 @@ bool IsCommandWord(std::string_view word) {
   return !word.empty() && word[0] != '-';
 }
 
-std::vector<std::string> CommandWords(Command& cmd, const Args& args) {
-  ComposeFlagSet(cmd);
-  const FlagSet& flags = Flags(cmd);
+// Both scans take the flag set of the command that the words are relative to, composed.
+std::vector<std::string> CommandWords(const FlagSet& flags, const Args& args) {
   std::vector<std::string> words;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -48,9 +47,7 @@ std::vector<std::string> CommandWords(Command& cmd, const Args& args) {
   return words;
 }
 
-Args RemoveCommandWord(Command& cmd, const Args& args, std::string_view word) {
-  ComposeFlagSet(cmd);
-  const FlagSet& flags = Flags(cmd);
+Args RemoveCommandWord(const FlagSet& flags, const Args& args, std::string_view word) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--") break;
@@ -94,17 +91,21 @@ MaybeError DefaultArgCheck(Command& cmd, const std::vector<std::string>& words) 
 Resolution ResolveCommand(Command& root, const Args& args) {
   Command* cmd = &root;
   Args remaining = args;
+  std::vector<std::string> words;
   for (;;) {
-    std::vector<std::string> words = CommandWords(*cmd, remaining);
+    ComposeFlagSet(*cmd);
+    const FlagSet& flags = Flags(*cmd);
+    words = CommandWords(flags, remaining);
     if (words.empty()) break;
     Command* sub = FindSubcommand(*cmd, words[0]);
     if (sub == nullptr) break;
     sub->calledAsWord = words[0];
-    remaining = RemoveCommandWord(*cmd, remaining, words[0]);
+    remaining = RemoveCommandWord(flags, remaining, words[0]);
     cmd = sub;
   }
+  // `words` are the command words of `remaining`, scanned relative to the selected command.
   MaybeError error;
-  if (!cmd->argRule) error = DefaultArgCheck(*cmd, CommandWords(*cmd, remaining));
+  if (!cmd->argRule) error = DefaultArgCheck(*cmd, words);
   return {cmd, std::move(remaining), std::move(error)};
 }
 

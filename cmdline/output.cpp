@@ -6,16 +6,10 @@ namespace wavecast::cmdline {
 
 namespace {
 
-OutputStream* InheritedOut(const Command& cmd) {
+// The command's own stream of the given kind, else its nearest ancestor's, else null.
+OutputStream* Inherited(const Command& cmd, OutputStream* Command::*stream) {
   for (const Command* c = &cmd; c != nullptr; c = c->parent) {
-    if (c->outStream != nullptr) return c->outStream;
-  }
-  return nullptr;
-}
-
-OutputStream* InheritedErr(const Command& cmd) {
-  for (const Command* c = &cmd; c != nullptr; c = c->parent) {
-    if (c->errStream != nullptr) return c->errStream;
+    if (c->*stream != nullptr) return c->*stream;
   }
   return nullptr;
 }
@@ -35,17 +29,17 @@ std::string JoinLine(std::initializer_list<std::string_view> texts) {
 }  // namespace
 
 OutputStream& OutOrStdout(const Command& cmd) {
-  OutputStream* out = InheritedOut(cmd);
+  OutputStream* out = Inherited(cmd, &Command::outStream);
   return out != nullptr ? *out : StdOut();
 }
 
 OutputStream& OutOrStderr(const Command& cmd) {
-  OutputStream* out = InheritedOut(cmd);
+  OutputStream* out = Inherited(cmd, &Command::outStream);
   return out != nullptr ? *out : StdErr();
 }
 
 OutputStream& ErrOrStderr(const Command& cmd) {
-  OutputStream* err = InheritedErr(cmd);
+  OutputStream* err = Inherited(cmd, &Command::errStream);
   return err != nullptr ? *err : StdErr();
 }
 
