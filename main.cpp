@@ -6,7 +6,9 @@
 int main() {
   wavecast::logging::Logger logger = wavecast::logging::GetLogger(
       {.Name = "main", .Level = wavecast::logging::Debug, .Appender = nullptr});
-  logger.Debug("hello world");
+  // A shell reads every line of a completion answer or script as shell input; a log line
+  // there would be offered as a candidate or run as a command.
+  if (!wavecast::cli::OutputReadByShell()) logger.Debug("hello world");
   wavecast::cli::Execute();
   return 0;
 }

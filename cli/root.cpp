@@ -28,6 +28,11 @@ cmdline::Command rootCmd{
     .action = RunRoot,
 };
 
+bool OutputReadByShell() {
+  AssembleTree();
+  return cmdline::OutputReadByShell(rootCmd);
+}
+
 void Execute() {
   AssembleTree();
   cmdline::RunResult result = cmdline::RunCommandLine(rootCmd);

@@ -8,6 +8,11 @@ namespace wavecast::cli {
 
 extern cmdline::Command rootCmd;
 
+// Whether this run's standard output is read by a shell (a completion answer or script), so
+// that nothing but that output may be written there. Asks the command-line layer, whose lookup
+// Execute then reuses.
+bool OutputReadByShell();
+
 // Runs the process's command line on the command tree. Returns on success (help included);
 // on a failure prints the bare error text and a newline on standard output and exits with
 // status 1.

@@ -77,4 +77,8 @@ bool HasAvailableSubcommands(const Command& cmd) {
                      [](const Command* sub) { return IsAvailable(*sub); });
 }
 
+bool IsOffered(const Command& sub) {
+  return IsAvailable(sub) || (sub.parent != nullptr && sub.parent->helpCommand == &sub);
+}
+
 }  // namespace wavecast::cmdline

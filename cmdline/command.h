@@ -22,14 +22,9 @@
 namespace wavecast::cmdline {
 
 struct Command;
+struct Completions;  // complete.h
 
 using Args = std::vector<std::string>;
-
-// Candidates and directive computed for one completion request.
-struct Completions {
-  std::vector<std::string> candidates;
-  unsigned directive = 0;
-};
 
 // Runs the command with its positional arguments.
 using Action = std::function<MaybeError(Command&, const Args&)>;
@@ -60,8 +55,9 @@ struct Command {
   // Tree structure, maintained by AddCommand and RemoveCommand.
   std::vector<Command*> subcommands{};
   Command* parent = nullptr;
-  // Root only: the layer's help command once it has been added.
+  // Root only: the layer's help and completion commands once they have been added.
   Command* helpCommand = nullptr;
+  Command* completionCommand = nullptr;
 
   // Lookup bookkeeping: the word by which lookup last reached this command, and whether
   // execution ran it.
@@ -114,5 +110,9 @@ std::string_view CalledAs(const Command& cmd);
 bool IsRunnable(const Command& cmd);
 bool IsAvailable(const Command& cmd);
 bool HasAvailableSubcommands(const Command& cmd);
+
+// Whether listings and completion offer `sub` under its parent: an available command, or the
+// help command, which is offered although it is not available.
+bool IsOffered(const Command& sub);
 
 }  // namespace wavecast::cmdline

@@ -1,8 +1,11 @@
 #include "cmdline/execute.h"
 
+#include <optional>
 #include <variant>
 
 #include "cmdline/command_flags.h"
+#include "cmdline/complete.h"
+#include "cmdline/completion.h"
 #include "cmdline/help.h"
 #include "cmdline/lookup.h"
 #include "cmdline/output.h"
@@ -41,18 +44,60 @@ Args ProcessArgs() {
   return Args(processArgv + 1, processArgv + processArgc);
 }
 
+namespace {
+
+// The run that OutputReadByShell prepared for the process's arguments, until RunCommandLine
+// takes it.
+std::optional<PreparedRun>& PendingProcessRun() {
+  static std::optional<PreparedRun> pending;
+  return pending;
+}
+
+}  // namespace
+
 RunResult RunCommandLine(Command& cmd) {
+  std::optional<PreparedRun>& pending = PendingProcessRun();
+  if (pending && pending->root == &Root(cmd)) {
+    PreparedRun run = std::move(*pending);
+    pending.reset();
+    return FinishRun(run);
+  }
   return RunCommandLine(cmd, ProcessArgs());
 }
 
 RunResult RunCommandLine(Command& cmd, const Args& args) {
-  Command& root = Root(cmd);
+  PreparedRun run = PrepareRun(Root(cmd), args);
+  return FinishRun(run);
+}
+
+bool OutputReadByShell(Command& cmd) {
+  std::optional<PreparedRun>& pending = PendingProcessRun();
+  if (!pending || pending->root != &Root(cmd)) pending = PrepareRun(Root(cmd), ProcessArgs());
+  return OutputReadByShell(*pending);
+}
+
+PreparedRun PrepareRun(Command& root, const Args& args) {
   // The layer's own commands join the tree at each run, in this order: help, then the
   // completion command; the hidden request command is installed right before the lookup and
   // stays only when the lookup selects it, so other runs never see it.
   AddHelpCommand(root);
+  AddCompletionCommand(root);
+  // That lookup is also the run's own: the request command is hidden and reachable only as the
+  // first command word, where its argument rule spares it the check that could fail, so
+  // whether it stays or goes, a second lookup would select the same command with the same
+  // remaining words and the same error.
+  return {.root = &root, .found = InstallRequestCommand(root, args)};
+}
 
-  Resolution found = ResolveCommand(root, args);
+bool OutputReadByShell(const PreparedRun& run) {
+  if (run.found.error) return false;
+  const Command& selected = *run.found.command;
+  return IsRequestCommand(selected) || IsScriptCommand(selected);
+}
+
+RunResult FinishRun(PreparedRun& run) {
+  Command& root = *run.root;
+  Resolution& found = run.found;
   Command& selected = *found.command;
   if (found.error) {
     ReportLookupError(selected, *found.error);

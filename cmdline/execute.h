@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cmdline/command.h"
+#include "cmdline/lookup.h"
 
 namespace wavecast::cmdline {
 
@@ -13,11 +14,32 @@ struct RunResult {
 };
 
 // Runs the command line of the process (its arguments after the program name) on the root of
-// `cmd`'s tree.
+// `cmd`'s tree. When OutputReadByShell has prepared this run, its lookup is reused.
 RunResult RunCommandLine(Command& cmd);
 
 // The same with an explicit argument list.
 RunResult RunCommandLine(Command& cmd, const Args& args);
+
+// Whether the process's standard output in this run is read by a shell rather than a person:
+// the run answers a completion request or prints a completion script, whatever its outcome, so
+// nothing else may be written there. Prepares the run (the layer's commands added, the
+// arguments looked up) for the RunCommandLine(cmd) that follows.
+bool OutputReadByShell(Command& cmd);
+
+// The first steps of a run: the root completed with the layer's own commands and the lookup of
+// the arguments. `found.command` is the selected command.
+struct PreparedRun {
+  Command* root;
+  Resolution found;
+};
+
+PreparedRun PrepareRun(Command& root, const Args& args);
+
+// Whether a prepared run's standard output is read by a shell (see OutputReadByShell).
+bool OutputReadByShell(const PreparedRun& run);
+
+// The rest of a prepared run: execution of the selected command and the reports.
+RunResult FinishRun(PreparedRun& run);
 
 // How executing one command ended.
 struct Outcome {

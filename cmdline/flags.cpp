@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cmdline/text.h"
+#include "cmdline/word.h"
 
 namespace wavecast::cmdline {
 
@@ -153,15 +154,15 @@ MaybeError ParseArguments(FlagSet& set, const std::vector<std::string>& args) {
   set.positional_.clear();
   for (auto it = args.begin(); it != args.end(); ++it) {
     const std::string& arg = *it;
-    if (arg.size() < 2 || arg[0] != '-') {
+    if (!IsLongForm(arg) && !IsShortForm(arg)) {
       set.positional_.push_back(arg);
       continue;
     }
-    if (arg == "--") {
+    if (IsTerminator(arg)) {
       set.positional_.insert(set.positional_.end(), it + 1, args.end());
       return std::nullopt;
     }
-    MaybeError error = arg[1] == '-' ? ParseLong(set, arg) : ParseShortGroup(set, arg);
+    MaybeError error = IsLongForm(arg) ? ParseLong(set, arg) : ParseShortGroup(set, arg);
     if (error) return error;
   }
   return std::nullopt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cmdline/command_flags.h"
+#include "cmdline/complete.h"
 #include "cmdline/lookup.h"
 #include "cmdline/output.h"
 #include "cmdline/text.h"
@@ -12,11 +13,6 @@ namespace wavecast::cmdline {
 namespace {
 
 constexpr std::size_t kMinNameColumn = 11;
-constexpr unsigned kNoFileCompletion = 4;
-
-bool IsListed(const Command& cmd) {
-  return IsAvailable(cmd) || Name(cmd) == "help";
-}
 
 std::string Padded(std::string_view text, std::size_t width) {
   std::string result(text);
@@ -38,14 +34,15 @@ MaybeError HelpAction(Command& helpCmd, const Args& words) {
   return std::nullopt;
 }
 
-// Completes a help topic with the names of the subcommands below the words given so far.
+// Completes a help topic with the names of the subcommands below the words given so far; never
+// falls back to file names.
 Completions HelpTopics(Command& helpCmd, const Args& words, std::string_view toComplete) {
-  Completions result{.candidates = {}, .directive = kNoFileCompletion};
+  Completions result{.candidates = {}, .directive = Directive::kNoFileComp};
   Resolution found = ResolveCommand(Root(helpCmd), words);
   if (found.error) return result;
   Command& topic = *found.command;
   for (Command* sub : SortedSubcommands(topic)) {
-    if (!IsAvailable(*sub) && sub != topic.helpCommand) continue;
+    if (!IsOffered(*sub)) continue;
     std::string_view name = Name(*sub);
     if (name.starts_with(toComplete)) {
       result.candidates.push_back(std::string(name) + "\t" + sub->shortDesc);
@@ -108,7 +105,7 @@ std::string RenderUsage(Command& cmd) {
     text += "\n\nAvailable Commands:";
     const std::size_t width = std::max(kMinNameColumn, cmd.longestSubcommandName);
     for (const Command* sub : SortedSubcommands(cmd)) {
-      if (!IsListed(*sub)) continue;
+      if (!IsOffered(*sub)) continue;
       text += "\n  " + Padded(Name(*sub), width) + " " + sub->shortDesc;
     }
   }

@@ -5,6 +5,7 @@
 
 #include "cmdline/command_flags.h"
 #include "cmdline/text.h"
+#include "cmdline/word.h"
 
 namespace wavecast::cmdline {
 
@@ -14,11 +15,11 @@ namespace {
 // composed set and have a no-value default (booleans) stand alone; an undefined flag is assumed
 // to take a value.
 bool TakesValue(const FlagSet& flags, std::string_view word) {
-  if (word.find('=') != std::string_view::npos) return false;
+  if (HasInlineValue(word)) return false;
   const Flag* flag = nullptr;
-  if (word.size() >= 2 && word.substr(0, 2) == "--") {
+  if (IsLongForm(word)) {
     flag = flags.Lookup(word.substr(2));
-  } else if (word.size() == 2 && word[0] == '-') {
+  } else if (word.size() == 2 && IsShortForm(word)) {
     flag = flags.LookupShorthand(word.substr(1));
   } else {
     return false;
@@ -27,7 +28,7 @@ bool TakesValue(const FlagSet& flags, std::string_view word) {
 }
 
 bool IsCommandWord(std::string_view word) {
-  return !word.empty() && word[0] != '-';
+  return !word.empty() && !StartsWithDash(word);
 }
 
 // Both scans take the flag set of the command that the words are relative to, composed.
@@ -35,7 +36,7 @@ std::vector<std::string> CommandWords(const FlagSet& flags, const Args& args) {
   std::vector<std::string> words;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--") break;
+    if (IsTerminator(arg)) break;
     if (TakesValue(flags, arg)) {
       // With at most one argument left, that argument is the flag's value.
       if (args.size() - i <= 2) break;
@@ -50,7 +51,7 @@ std::vector<std::string> CommandWords(const FlagSet& flags, const Args& args) {
 Args RemoveCommandWord(const FlagSet& flags, const Args& args, std::string_view word) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--") break;
+    if (IsTerminator(arg)) break;
     if (TakesValue(flags, arg)) {
       ++i;
       continue;

@@ -254,4 +254,14 @@ std::string_view TrimTrailingSpace(std::string_view text) {
   return text.substr(0, end);
 }
 
+std::string_view TrimSpace(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const DecodedRune decoded = DecodeRune(text, start);
+    if (!decoded.valid || !IsSpace(decoded.rune)) break;
+    start += decoded.size;
+  }
+  return TrimTrailingSpace(text.substr(start));
+}
+
 }  // namespace wavecast::cmdline

@@ -61,4 +61,7 @@ std::string ToLower(std::string_view text);
 // `text` without any trailing white space (White_Space property), ASCII or not.
 std::string_view TrimTrailingSpace(std::string_view text);
 
+// `text` without white space at either end:  " \tname\tdesc \u3000" -> "name\tdesc"
+std::string_view TrimSpace(std::string_view text);
+
 }  // namespace wavecast::cmdline

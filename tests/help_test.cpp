@@ -13,6 +13,7 @@
 
 #include "cmdline/command.h"
 #include "cmdline/command_flags.h"
+#include "cmdline/complete.h"
 #include "cmdline/execute.h"
 #include "cmdline/flags.h"
 #include "cmdline/stream.h"
@@ -552,7 +553,7 @@ TEST(HelpCompletionTest, OffersTheSubcommandsOfTheTopic) {
     Command& help = *t.root.helpCommand;
     const Completions result = help.argCompletion(help, row.args, row.toComplete);
     EXPECT_EQ(result.candidates, row.candidates);
-    EXPECT_EQ(result.directive, 4u);
+    EXPECT_EQ(result.directive, Directive::kNoFileComp);
   }
 }
 

@@ -1,0 +1,309 @@
+#include "cmdline/complete.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "cmdline/command_flags.h"
+#include "cmdline/help.h"
+#include "cmdline/output.h"
+#include "cmdline/text.h"
+#include "cmdline/word.h"
+
+namespace wavecast::cmdline {
+
+namespace {
+
+constexpr std::string_view kDirectiveNames[] = {
+    "ShellCompDirectiveError",      "ShellCompDirectiveNoSpace",
+    "ShellCompDirectiveNoFileComp", "ShellCompDirectiveFilterFileExt",
+    "ShellCompDirectiveFilterDirs", "ShellCompDirectiveKeepOrder",
+};
+
+// Words in square brackets, separated by single blanks: [completion bash].
+std::string BracketList(const Args& words) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += words[i];
+  }
+  out += ']';
+  return out;
+}
+
+bool EnvEquals(const char* name, std::string_view value) {
+  const char* set = std::getenv(name);
+  return set != nullptr && value == set;
+}
+
+bool ActiveHelpDisabled(Command& completed) {
+  if (EnvEquals(kLayerActiveHelpVariable, "0")) return true;
+  return EnvEquals(ActiveHelpVariable(Name(Root(completed))).c_str(), "0");
+}
+
+MaybeError RequestAction(Command& request, const Args& args) {
+  // The argument rule guarantees the word being completed.
+  const Args typed(args.begin(), args.end() - 1);
+  CandidateResult found = ComputeCandidates(Root(request), typed, args.back());
+  Command& completed = found.command != nullptr ? *found.command : request;
+  if (found.error) ReportCompletionError(found.error->text + "\n");
+  WriteResponse(completed, found.completions, CalledAs(request) != kRequestNoDescName);
+  // Failures inside a request never fail the process.
+  return std::nullopt;
+}
+
+// The flag whose value is being completed, if any, as flag-value detection finds it.
+struct FlagValueContext {
+  Flag* flag = nullptr;
+  Args words;                   // the words to parse
+  std::string_view toComplete;  // without a "--flag=" part
+  MaybeError error;
+};
+
+// The written form of a one-dash word's flag is its last byte: -abc names c.
+std::string_view LastByte(std::string_view word) {
+  return word.substr(word.size() - 1);
+}
+
+FlagValueContext DetectFlagValue(Command& cmd, const Args& words, std::string_view toComplete) {
+  FlagValueContext context{.flag = nullptr, .words = words, .toComplete = toComplete, .error = {}};
+  if (!cmd.flagParsing) return context;
+
+  std::string_view name;
+  bool fromEquals = false;
+  if (StartsWithDash(toComplete)) {
+    if (!HasInlineValue(toComplete)) return context;  // a flag name being typed
+    const std::size_t eq = toComplete.find('=');
+    name = eq >= 2 && IsLongForm(toComplete) ? toComplete.substr(2, eq - 2)
+                                             : toComplete.substr(eq - 1, 1);
+    context.toComplete = toComplete.substr(eq + 1);
+    fromEquals = true;
+  }
+  if (name.empty() && !words.empty()) {
+    const std::string& last = words.back();
+    const bool flagLike =
+        (last.size() >= 3 && IsLongForm(last)) || (last.size() >= 2 && IsShortForm(last));
+    if (flagLike && !HasInlineValue(last)) {
+      name = IsLongForm(last) ? std::string_view(last).substr(2) : LastByte(last);
+      fromEquals = false;
+      context.words.pop_back();
+    }
+  }
+  if (name.empty()) return context;
+
+  Flag* flag = nullptr;
+  if (name.size() == 1) {
+    Flag* byShorthand = Flags(cmd).LookupShorthand(name);
+    if (byShorthand == nullptr) byShorthand = InheritedFlags(cmd).LookupShorthand(name);
+    if (byShorthand != nullptr) flag = FindCommandFlag(cmd, byShorthand->name);
+  } else {
+    flag = FindCommandFlag(cmd, name);
+  }
+  if (flag == nullptr) {
+    std::string text = "Subcommand '";
+    text += Name(cmd);
+    text += "' does not support flag '";
+    text += name;
+    text += "'";
+    return {.flag = nullptr, .words = words, .toComplete = toComplete, .error = Error{text}};
+  }
+  // A boolean flag before the word stands alone: the word is not its value.
+  if (!fromEquals && !flag->noOptDefVal.empty()) {
+    return {.flag = nullptr, .words = words, .toComplete = toComplete, .error = {}};
+  }
+  context.flag = flag;
+  return context;
+}
+
+void AddFlagNames(FlagSet& flags, std::string_view toComplete, std::vector<std::string>& out) {
+  for (const Flag* flag : flags.Enumerate()) {
+    if (flag->hidden || flag->changed) continue;
+    std::string longForm = "--" + flag->name;
+    if (longForm.starts_with(toComplete)) out.push_back(longForm + "\t" + flag->usage);
+    if (!flag->shorthand.empty()) {
+      std::string shortForm = "-" + flag->shorthand;
+      if (shortForm.starts_with(toComplete)) out.push_back(shortForm + "\t" + flag->usage);
+    }
+  }
+}
+
+bool SetsLocalNonPersistentFlag(Command& cmd) {
+  FlagSet local = LocalNonPersistentFlags(cmd);
+  const std::vector<Flag*>& flags = local.Enumerate();
+  return std::any_of(flags.begin(), flags.end(), [](const Flag* flag) { return flag->changed; });
+}
+
+}  // namespace
+
+std::string DirectiveNames(Directive directive) {
+  const auto value = static_cast<unsigned>(directive);
+  if (value >= 64) {
+    return "ERROR: unexpected ShellCompDirective value: " + std::to_string(value);
+  }
+  if (value == 0) return "ShellCompDirectiveDefault";
+  std::string names;
+  for (unsigned bit = 0; bit < 6; ++bit) {
+    if ((value & (1u << bit)) == 0) continue;
+    if (!names.empty()) names += ", ";
+    names += kDirectiveNames[bit];
+  }
+  return names;
+}
+
+Completions NoMoreCompletions(Command&, const Args&, std::string_view) {
+  return {.candidates = {}, .directive = Directive::kNoFileComp};
+}
+
+std::string ActiveHelpVariable(std::string_view programName) {
+  std::string name(programName);
+  name += "_ACTIVE_HELP";
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+    const bool kept = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (!kept) c = '_';
+  }
+  return name;
+}
+
+Resolution InstallRequestCommand(Command& root, const Args& args) {
+  auto request = std::make_unique<Command>(Command{
+      .use = std::string(kRequestName) + " [command-line]",
+      .aliases = {std::string(kRequestNoDescName)},
+      .shortDesc = "Request shell completion choices for the specified command-line",
+      .longDesc = std::string(kRequestName) +
+                  " is a special command that is used by the shell completion logic\n"
+                  "to request completion choices for the specified command-line.",
+      .action = RequestAction,
+      .argRule = MinimumArgs(1),
+      .hidden = true,
+      .flagsInUseLine = false,
+      .flagParsing = false,
+  });
+  AddCommand(root, {request.get()});
+  Resolution found = ResolveCommand(root, args);
+  if (!found.error && found.command == request.get()) {
+    root.owned.push_back(std::move(request));
+  } else {
+    RemoveCommand(root, {request.get()});
+  }
+  return found;
+}
+
+bool IsRequestCommand(const Command& cmd) {
+  return Name(cmd) == kRequestName;
+}
+
+CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_view toComplete) {
+  CandidateResult result;
+  Resolution found = ResolveCommand(root, typed);
+  if (found.error) {
+    result.error = Error{"Unable to find a command for arguments: " + BracketList(typed)};
+    return result;
+  }
+  Command& cmd = *found.command;
+  result.command = &cmd;
+  if (cmd.flagParsing) AttachHelp(cmd);
+
+  FlagValueContext context = DetectFlagValue(cmd, found.remaining, toComplete);
+  const std::string_view word = context.toComplete;
+
+  // Parsing once more with a "--" appended tells whether the typed words already ended the
+  // flags: then the extra "--" counts as a positional argument.
+  Args terminated = context.words;
+  terminated.emplace_back("--");
+  (void)ParseCommandFlags(cmd, terminated);
+  const std::size_t withTerminator = cmd.flagParsing ? Flags(cmd).NArg() : 0;
+  if (MaybeError error = ParseCommandFlags(cmd, context.words)) {
+    result.error = Error{"Error while parsing flags from args " + BracketList(context.words) +
+                         ": " + error->text};
+    return result;
+  }
+  const std::size_t withoutTerminator = cmd.flagParsing ? Flags(cmd).NArg() : 0;
+  const bool flagCompletion = withTerminator <= withoutTerminator;
+
+  if (context.error && flagCompletion) {
+    result.error = std::move(context.error);
+    return result;
+  }
+  if (const Flag* help = Flags(cmd).Lookup("help");
+      help != nullptr && help->layerFlag && help->changed) {
+    result.completions.directive = Directive::kNoFileComp;
+    return result;
+  }
+  const Args& positional = cmd.flagParsing ? Flags(cmd).Positional() : context.words;
+
+  std::vector<std::string>& candidates = result.completions.candidates;
+  if (context.flag == nullptr && StartsWithDash(word) && !HasInlineValue(word) && flagCompletion) {
+    AddFlagNames(InheritedFlags(cmd), word, candidates);
+    AddFlagNames(LocalFlags(cmd), word, candidates);
+    const bool oneWithEquals = candidates.size() == 1 && candidates[0].ends_with('=');
+    result.completions.directive = oneWithEquals ? Directive::kNoSpace : Directive::kNoFileComp;
+    return result;
+  }
+
+  if (context.flag == nullptr && positional.empty() && !SetsLocalNonPersistentFlag(cmd)) {
+    for (const Command* sub : SortedSubcommands(cmd)) {
+      if (!IsOffered(*sub)) continue;
+      result.completions.directive = Directive::kNoFileComp;
+      std::string_view name = Name(*sub);
+      if (name.starts_with(word)) candidates.push_back(std::string(name) + "\t" + sub->shortDesc);
+    }
+  }
+
+  // No flag of this layer has a value completer, so a flag value gets nothing more.
+  if (context.flag != nullptr && flagCompletion) return result;
+  if (cmd.argCompletion) {
+    Completions more = cmd.argCompletion(cmd, positional, word);
+    candidates.insert(candidates.end(), std::make_move_iterator(more.candidates.begin()),
+                      std::make_move_iterator(more.candidates.end()));
+    result.completions.directive = more.directive;
+  }
+  return result;
+}
+
+void WriteResponse(Command& completed, const Completions& completions, bool descriptions) {
+  std::string out;
+  bool activeHelpKnown = false;
+  bool activeHelpDisabled = false;
+  for (const std::string& candidate : completions.candidates) {
+    std::string_view line = candidate;
+    if (line.starts_with(kActiveHelpMarker)) {
+      if (!activeHelpKnown) {
+        activeHelpDisabled = ActiveHelpDisabled(completed);
+        activeHelpKnown = true;
+      }
+      if (activeHelpDisabled) continue;
+    }
+    if (!descriptions) line = line.substr(0, line.find('\t'));
+    line = TrimSpace(line.substr(0, line.find('\n')));
+    out += line;
+    out += '\n';
+  }
+  out += ':';
+  out += std::to_string(static_cast<unsigned>(completions.directive));
+  out += '\n';
+  // The scripts read the answer and ignore a failure to deliver it; nothing more can be said.
+  (void)OutOrStdout(completed).Write(out);
+  PrintErr(completed,
+           "Completion ended with directive: " + DirectiveNames(completions.directive) + "\n");
+}
+
+void ReportCompletionError(std::string_view message) {
+  std::string line = "[Debug] [Error] ";
+  line += message;
+  const char* path = std::getenv("BASH_COMP_DEBUG_FILE");
+  if (path != nullptr && *path != '\0') {
+    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      MaybeError error = FdStream(fd, path).Write(line);
+      ::close(fd);
+      CheckFatal(error);
+    }
+  }
+  (void)StdErr().Write(line);
+}
+
+}  // namespace wavecast::cmdline

@@ -1,0 +1,97 @@
+// Completion requests: the hidden request command that the shell scripts call on every Tab
+// press, the candidate algorithm that answers it from the command tree, and the response that
+// the scripts read (candidate lines, then the directive line), with its diagnostics on the side.
+//
+// A request is the hot path of the program: it throws nothing and does only the work that its
+// answer needs.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cmdline/command.h"
+#include "cmdline/lookup.h"
+
+namespace wavecast::cmdline {
+
+// How a script is to treat the candidates of one answer. The bits combine; 64 and above is
+// not a valid directive.
+enum class Directive : unsigned {
+  kDefault = 0,
+  kError = 1,          // offer nothing
+  kNoSpace = 2,        // no blank after the completed word
+  kNoFileComp = 4,     // no file-name fallback when nothing matches
+  kFilterFileExt = 8,  // the candidates are file-name extensions
+  kFilterDirs = 16,    // complete directory names only
+  kKeepOrder = 32,     // keep the candidates' order
+};
+
+constexpr Directive operator|(Directive a, Directive b) {
+  return static_cast<Directive>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+// The printed names of the set bits in ascending order, joined by ", ":
+//   0 -> ShellCompDirectiveDefault
+//   6 -> ShellCompDirectiveNoSpace, ShellCompDirectiveNoFileComp
+//   64 -> ERROR: unexpected ShellCompDirective value: 64
+std::string DirectiveNames(Directive directive);
+
+// Candidates and directive for one word being completed. A candidate is a completion, or a
+// completion, a tab and its description.
+struct Completions {
+  std::vector<std::string> candidates;
+  Directive directive = Directive::kDefault;
+};
+
+// The completion function of commands after which nothing at all is offered, not even a file
+// name: no candidates, directive 4.
+Completions NoMoreCompletions(Command& cmd, const Args& args, std::string_view toComplete);
+
+inline constexpr std::string_view kRequestName = "__complete";
+inline constexpr std::string_view kRequestNoDescName = "__completeNoDesc";
+// Candidates that start with this are help lines for the user, not completions.
+inline constexpr std::string_view kActiveHelpMarker = "_activeHelp_ ";
+// Shared by every program on this layer; its value "0" turns active help off whatever the
+// program's own variable says.
+inline constexpr char kLayerActiveHelpVariable[] = "CMDLINE_ACTIVE_HELP";
+
+// The program's own active-help variable: wavecast -> WAVECAST_ACTIVE_HELP, my-tool ->
+// MY_TOOL_ACTIVE_HELP.
+std::string ActiveHelpVariable(std::string_view programName);
+
+// Adds the request command to the root, resolves `args` once and keeps the command only when
+// that lookup selected it (by its name or its alias); returns that lookup. The request command
+// is thus part of the tree only in a run that is a completion request.
+Resolution InstallRequestCommand(Command& root, const Args& args);
+
+// True for the request command, however it was reached.
+bool IsRequestCommand(const Command& cmd);
+
+// What the candidate algorithm found for the typed words and the word being completed.
+struct CandidateResult {
+  Completions completions;
+  Command* command = nullptr;  // the command being completed; null when lookup failed
+  MaybeError error;            // to be reported on the side; the answer is still written
+};
+
+// Computes the candidates for completing `toComplete` after the words `typed` (the words after
+// the program name) on the tree of `root`:
+//   {} ""                     -> completion, help, version (with descriptions), directive 4
+//   {"version"} ""            -> none, directive 0 (the shell falls back to file names)
+//   {} "-"                    -> --help, -h, directive 4
+//   {"foo"} ""                -> none, directive 0, error "Unable to find a command ..."
+CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_view toComplete);
+
+// Writes the answer: each candidate as a line on `completed`'s output stream (active-help lines
+// dropped when active help is off, descriptions dropped when `descriptions` is false, first
+// line only, trimmed), then ":<directive>", then the closing line on its error stream.
+void WriteResponse(Command& completed, const Completions& completions, bool descriptions);
+
+// Reports a failure inside a request: "[Debug] [Error] " and `message` (which ends in a
+// newline) appended to the file named by BASH_COMP_DEBUG_FILE when that is set and not empty,
+// then written to the process's standard error. A debug file that cannot be opened is skipped;
+// a failed write to an opened one is fatal.
+void ReportCompletionError(std::string_view message);
+
+}  // namespace wavecast::cmdline
