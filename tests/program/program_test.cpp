@@ -1,7 +1,8 @@
 // Whole-program cases as data: the arguments after the program name, environment entries
 // added to the default one, the expected standard output after the start-up line, standard
-// error and exit status. Every row also checks that standard output begins with the start-up
-// line. To add a case, add a row; long expected texts go in golden files via Golden("name").
+// error, exit status, and whether the start-up line is there: every run writes it first except
+// the runs whose output a shell reads (completion requests and scripts), which must not have
+// it. To add a case, add a row; long expected texts go in golden files via Golden("name").
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -23,6 +24,7 @@ struct ProgramCase {
   Expected out;                   // standard output after the start-up line
   Expected err;                   // standard error
   int status;                     // exit status
+  bool startupLine = true;        // standard output begins with the start-up line
 };
 
 // Keeps failure messages to the row's name instead of a byte dump of the whole struct.
@@ -35,6 +37,7 @@ constexpr const char* kVersionLine = "Socket io server version v0.1 \n";
 // The listing of the root's commands, shared by its usage texts.
 const std::string kRootCommands =
     "Available Commands:\n"
+    "  completion  Generate the autocompletion script for the specified shell\n"
     "  help        Help about any command\n"
     "  version     Print the version number of wavecast\n";
 const std::string kRootMore =
@@ -74,6 +77,39 @@ ProgramCase LookupFailure(const char* name, std::vector<std::string> args,
 
 ProgramCase Help(const char* name, std::vector<std::string> args, const char* golden) {
   return {name, std::move(args), {}, Golden(golden), "", 0};
+}
+
+// A completion request: `words` follow __complete; the answer is all of standard output.
+ProgramCase Request(const char* name, std::vector<std::string> words, std::string out,
+                    std::string err, std::vector<std::string> env = {}) {
+  words.insert(words.begin(), "__complete");
+  return {name, std::move(words), std::move(env), std::move(out), std::move(err), 0, false};
+}
+
+std::string Closing(const char* names) {
+  return std::string("Completion ended with directive: ") + names + "\n";
+}
+const std::string kClosingNoFile = Closing("ShellCompDirectiveNoFileComp");
+const std::string kClosingDefault = Closing("ShellCompDirectiveDefault");
+
+const std::string kTopLevel =
+    "completion\tGenerate the autocompletion script for the specified shell\n"
+    "help\tHelp about any command\n"
+    "version\tPrint the version number of wavecast\n";
+const std::string kShells =
+    "bash\tGenerate the autocompletion script for bash\n"
+    "fish\tGenerate the autocompletion script for fish\n"
+    "powershell\tGenerate the autocompletion script for powershell\n"
+    "zsh\tGenerate the autocompletion script for zsh\n";
+const std::string kBashUsage =
+    "Usage:\n  wavecast completion bash\n\nFlags:\n"
+    "  -h, --help              help for bash\n"
+    "      --no-descriptions   disable completion descriptions\n";
+
+// A failed run of `completion bash`: a shell may be reading its output, so no start-up line.
+ProgramCase BashFailure(const char* name, std::vector<std::string> args, const std::string& text) {
+  return {name, std::move(args), {}, text + "\n", "Error: " + text + "\n" + kBashUsage + "\n", 1,
+          false};
 }
 
 const ProgramCase kCases[] = {
@@ -204,6 +240,151 @@ const ProgramCase kCases[] = {
      "",
      "Unknown help topic [`__complete`]\n" + kRootUsageNoFlags,
      0},
+
+    // The completion command: help texts, its refusals and the suggestions that now offer it.
+    Help("Completion", {"completion"}, "help_completion"),
+    Help("CompletionIgnoresUnknownWord", {"completion", "foo"}, "help_completion"),
+    Help("CompletionHelpFlag", {"completion", "-h"}, "help_completion"),
+    Help("HelpCompletion", {"help", "completion"}, "help_completion"),
+    Help("HelpCompletionBogus", {"help", "completion", "bogus"}, "help_completion"),
+    Help("HelpCompletionBash", {"help", "completion", "bash"}, "help_completion_bash"),
+    Help("HelpCompletionZsh", {"help", "completion", "zsh"}, "help_completion_zsh"),
+    {"CompletionBashHelpFlag",
+     {"completion", "bash", "-h"},
+     {},
+     Golden("help_completion_bash"),
+     "",
+     0,
+     false},
+    {"CompletionBashExtraWordHelpFlag",
+     {"completion", "bash", "x", "--help"},
+     {},
+     Golden("help_completion_bash"),
+     "",
+     0,
+     false},
+    {"CompletionZshHelpFlag",
+     {"completion", "zsh", "--help"},
+     {},
+     Golden("help_completion_zsh"),
+     "",
+     0,
+     false},
+    {"CompletionFishHelpFlag",
+     {"completion", "fish", "-h"},
+     {},
+     Golden("help_completion_fish"),
+     "",
+     0,
+     false},
+    {"CompletionPowerShellHelpFlag",
+     {"completion", "powershell", "-h"},
+     {},
+     Golden("help_completion_powershell"),
+     "",
+     0,
+     false},
+    BashFailure("CompletionBashExtraWord", {"completion", "bash", "x"},
+                "unknown command \"x\" for \"wavecast completion bash\""),
+    BashFailure("NoDescriptionsRefusesValue", {"completion", "bash", "--no-descriptions=2"},
+                "invalid argument \"2\" for \"--no-descriptions\" flag: ParseBool: parsing "
+                "\"2\": invalid syntax"),
+    BashFailure("NoDescriptionsHasNoShorthand", {"completion", "bash", "-n"},
+                "unknown shorthand flag: 'n' in -n"),
+    RootFailure("NoDescriptionsIsNotOnTheRoot", {"--no-descriptions"},
+                "unknown flag: --no-descriptions"),
+    LookupFailure(
+        "SuggestsCompletion", {"completoin"},
+        "unknown command \"completoin\" for \"wavecast\"\n\nDid you mean this?\n\tcompletion\n"),
+    LookupFailure(
+        "SuggestsCompletionByPrefix", {"comp"},
+        "unknown command \"comp\" for \"wavecast\"\n\nDid you mean this?\n\tcompletion\n"),
+
+    // Completion requests: candidate lines and the directive line, the closing line on standard
+    // error, and never the start-up line.
+    Request("TopLevel", {""}, kTopLevel + ":4\n", kClosingNoFile),
+    {"TopLevelWithoutDescriptions",
+     {"__completeNoDesc", ""},
+     {},
+     "completion\nhelp\nversion\n:4\n",
+     kClosingNoFile,
+     0,
+     false},
+    Request("Prefix", {"v"}, "version\tPrint the version number of wavecast\n:4\n", kClosingNoFile),
+    Request("PrefixIsCaseSensitive", {"V"}, ":4\n", kClosingNoFile),
+    Request("NoMatchStillRefusesFileNames", {"x"}, ":4\n", kClosingNoFile),
+    Request("FlagNames", {"-"}, "--help\thelp for wavecast\n-h\thelp for wavecast\n:4\n",
+            kClosingNoFile),
+    Request("LongFlagPrefix", {"--h"}, "--help\thelp for wavecast\n:4\n", kClosingNoFile),
+    Request("ShortFlagPrefix", {"-h"}, "-h\thelp for wavecast\n:4\n", kClosingNoFile),
+    Request("AfterHelpFlag", {"--help", ""}, ":4\n", kClosingNoFile),
+    Request("AfterHelpFlagSetFalse", {"--help=false", ""}, ":4\n", kClosingNoFile),
+    Request("AfterVersionHelpFlag", {"version", "-h", ""}, ":4\n", kClosingNoFile),
+    Request("VersionFallsBackToFiles", {"version", ""}, ":0\n", kClosingDefault),
+    Request("VersionFlagNames", {"version", "-"},
+            "--help\thelp for version\n-h\thelp for version\n:4\n", kClosingNoFile),
+    Request("Shells", {"completion", ""}, kShells + ":4\n", kClosingNoFile),
+    Request("ShellPrefix", {"completion", "p"},
+            "powershell\tGenerate the autocompletion script for powershell\n:4\n", kClosingNoFile),
+    Request("NothingAfterAShell", {"completion", "bash", ""}, ":4\n", kClosingNoFile),
+    Request("ShellFlagNames", {"completion", "bash", "-"},
+            "--help\thelp for bash\n-h\thelp for bash\n"
+            "--no-descriptions\tdisable completion descriptions\n:4\n",
+            kClosingNoFile),
+    Request("GivenFlagIsNotOfferedAgain", {"completion", "zsh", "--no-descriptions", "--"},
+            "--help\thelp for zsh\n:4\n", kClosingNoFile),
+    Request("FlagSetFalseIsGivenToo", {"completion", "zsh", "--no-descriptions=false", "--"},
+            "--help\thelp for zsh\n:4\n", kClosingNoFile),
+    Request("HelpTopics", {"help", ""}, kTopLevel + ":4\n", kClosingNoFile),
+    Request("HelpTopicsBelowACommand", {"help", "completion", "b"},
+            "bash\tGenerate the autocompletion script for bash\n:4\n", kClosingNoFile),
+    Request("HelpTopicsBelowALeaf", {"help", "version", ""}, ":4\n", kClosingNoFile),
+    Request("HelpTopicsUnknown", {"help", "foo", ""}, ":4\n", kClosingNoFile),
+    Request("TerminatorBeforeWord", {"--", ""}, kTopLevel + ":4\n", kClosingNoFile),
+    Request("NoFlagNamesAfterTerminator", {"--", "-"}, ":4\n", kClosingNoFile),
+    Request("FlagValue", {"--help="}, ":0\n", kClosingDefault),
+    Request("ShorthandValue", {"-h="}, ":0\n", kClosingDefault),
+    Request("RequestCommandIsNotOffered", {"__"}, ":4\n", kClosingNoFile),
+    Request("ActiveHelpVariablesChangeNothingHere", {""}, kTopLevel + ":4\n", kClosingNoFile,
+            {"WAVECAST_ACTIVE_HELP=0", "CMDLINE_ACTIVE_HELP=0"}),
+    Request("EmptyDebugFileVariable", {"foo", ""}, ":0\n",
+            "[Debug] [Error] Unable to find a command for arguments: [foo]\n" + kClosingDefault,
+            {"BASH_COMP_DEBUG_FILE="}),
+    Request("UnopenableDebugFileIsSkipped", {"foo", ""}, ":0\n",
+            "[Debug] [Error] Unable to find a command for arguments: [foo]\n" + kClosingDefault,
+            {"BASH_COMP_DEBUG_FILE=/nonexistent/folder/debug.log"}),
+
+    // Failures inside a request: one error line before the closing line, still status 0.
+    Request("RequestForUnknownCommand", {"foo", ""}, ":0\n",
+            "[Debug] [Error] Unable to find a command for arguments: [foo]\n" + kClosingDefault),
+    Request(
+        "RequestForUnknownCommands", {"foo", "bar", ""}, ":0\n",
+        "[Debug] [Error] Unable to find a command for arguments: [foo bar]\n" + kClosingDefault),
+    Request("UnsupportedFlagValue", {"version", "--foo="}, ":0\n",
+            "[Debug] [Error] Subcommand 'version' does not support flag 'foo'\n" + kClosingDefault),
+    Request("UnsupportedShorthandValue", {"version", "-abc=x"}, ":0\n",
+            "[Debug] [Error] Subcommand 'version' does not support flag 'c'\n" + kClosingDefault),
+    Request("UnsupportedFlagBeforeWord", {"version", "--foo", ""}, ":0\n",
+            "[Debug] [Error] Error while parsing flags from args [--foo]: unknown flag: --foo\n" +
+                kClosingDefault),
+    Request("BadFlagBeforeWord", {"completion", "bash", "--no-descriptions=x", ""}, ":0\n",
+            "[Debug] [Error] Error while parsing flags from args [--no-descriptions=x]: invalid "
+            "argument \"x\" for \"--no-descriptions\" flag: ParseBool: parsing \"x\": invalid "
+            "syntax\n" +
+                kClosingDefault),
+    Request("UnsupportedFlagAfterTerminatorIsIgnored", {"version", "--", "--foo="}, ":0\n",
+            kClosingDefault),
+    {"RequestWithoutWord",
+     {"__complete"},
+     {},
+     "requires at least 1 arg(s), only received 0\n",
+     "Error: requires at least 1 arg(s), only received 0\n"
+     "Usage:\n  wavecast __complete [command-line]\n\nAliases:\n  __complete, __completeNoDesc\n\n"
+     "Flags:\n  -h, --help   help for __complete\n\n",
+     1,
+     false},
+    // The request command parses no flags: --help is the word being completed.
+    Request("HelpFlagIsTheWord", {"--help"}, "--help\thelp for wavecast\n:4\n", kClosingNoFile),
 };
 
 // Compares `actual` with the expected text, or rewrites the golden file when asked to.
@@ -235,6 +416,11 @@ TEST_P(ProgramTest, OutputsAndStatus) {
   ExpectText(programCase.err, result.err, "standard error");
 
   const std::optional<StartupSplit> split = SplitStartupLine(result.out);
+  if (!programCase.startupLine) {
+    EXPECT_FALSE(split.has_value()) << "a shell reads this output: no start-up line allowed";
+    ExpectText(programCase.out, result.out, "standard output");
+    return;
+  }
   ASSERT_TRUE(split.has_value()) << "standard output does not begin with the start-up line: "
                                  << ::testing::PrintToString(result.out);
   ExpectText(programCase.out, split->rest, "standard output");

@@ -1,6 +1,6 @@
 // Runs whose standard output or standard error cannot be written (/dev/full): failed writes of
-// help text are reported and leave the exit status alone; only a failed usage text in the help
-// command ends the run with status 1.
+// help text and completion answers are reported and leave the exit status alone; a failed
+// usage text in the help command and a failed completion script end the run with status 1.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,6 +33,20 @@ const WriteFailureCase kCases[] = {
      "Error: unknown command \"foo\" for \"wavecast\"\nRun 'wavecast --help' for usage.\n",
      1},
     {"UnknownHelpTopicUsage", {"help", "bogus"}, {.err = true}, "", 1},
+    // A script that cannot be written is the action's failure, reported as such.
+    {"CompletionScript",
+     {"completion", "zsh"},
+     {.out = true},
+     "Error: write /dev/stdout: no space left on device\nUsage:\n  wavecast completion zsh "
+     "[flags]\n\nFlags:\n  -h, --help              help for zsh\n      --no-descriptions   "
+     "disable completion descriptions\n\n",
+     1},
+    // Nobody is left to tell about an answer that cannot be delivered.
+    {"CompletionAnswer",
+     {"__complete", ""},
+     {.out = true},
+     "Completion ended with directive: ShellCompDirectiveNoFileComp\n",
+     0},
     {"HelpWithErrorStreamFull", {"--help"}, {.err = true}, "", 0},
 };
 

@@ -1,0 +1,89 @@
+// The completion debug file: every error line of a request is appended to the file named by
+// BASH_COMP_DEBUG_FILE (created 0644 when missing) before it goes to standard error; a file
+// that cannot be written once opened ends the run with the fatal report.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "run_program.h"
+
+namespace wavecast::program {
+namespace {
+
+const std::string kErrorLine = "[Debug] [Error] Unable to find a command for arguments: [foo]\n";
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class DebugFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/wavecast-debug-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  RunResult Request(const std::string& debugFile, const std::vector<std::string>& words) {
+    std::vector<std::string> args = {"__complete"};
+    args.insert(args.end(), words.begin(), words.end());
+    return RunProgram(args, DefaultEnv({"BASH_COMP_DEBUG_FILE=" + debugFile}));
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(DebugFileTest, CreatesThenAppends) {
+  const std::filesystem::path file = dir_ / "debug.log";
+  const mode_t saved = umask(022);
+  const RunResult first = Request(file, {"foo", ""});
+  umask(saved);
+  EXPECT_EQ(first.exitStatus, 0);
+  EXPECT_EQ(first.out, ":0\n");
+  EXPECT_EQ(first.err, kErrorLine + "Completion ended with directive: ShellCompDirectiveDefault\n");
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+  EXPECT_EQ(ReadFile(file), kErrorLine);
+
+  const RunResult second = Request(file, {"version", "--foo="});
+  EXPECT_EQ(second.exitStatus, 0);
+  EXPECT_EQ(ReadFile(file),
+            kErrorLine + "[Debug] [Error] Subcommand 'version' does not support flag 'foo'\n");
+}
+
+TEST_F(DebugFileTest, NothingIsWrittenWithoutAnError) {
+  const std::filesystem::path file = dir_ / "debug.log";
+  const RunResult result = Request(file, {""});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(DebugFileTest, FolderIsSkipped) {
+  const RunResult result = Request(dir_, {"foo", ""});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out, ":0\n");
+  EXPECT_EQ(result.err,
+            kErrorLine + "Completion ended with directive: ShellCompDirectiveDefault\n");
+}
+
+TEST_F(DebugFileTest, FailedWriteIsFatal) {
+  const RunResult result = Request("/dev/full", {"foo", ""});
+  EXPECT_EQ(result.termSignal, 0);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Error: write /dev/full: no space left on device\n");
+}
+
+}  // namespace
+}  // namespace wavecast::program
