@@ -78,6 +78,7 @@ const std::string kRootUsage =
     "\n"
     "Available Commands:\n"
     "  broken      Always fails\n"
+    "  completion  Generate the autocompletion script for the specified shell\n"
     "  group       Group things\n"
     "  help        Help about any command\n"
     "  pick        Pick nothing\n"
@@ -245,7 +246,13 @@ TEST(RunCommandLineTest, RunsOnTheRootOfTheGivenCommand) {
   const RunResult result = RunCommandLine(t.item, {"version"});
   EXPECT_EQ(result.command, &t.version);
   EXPECT_EQ(t.log, "version()");
-  EXPECT_EQ(t.root.subcommands.back(), t.root.helpCommand);
+  // The layer's commands follow the program's own: help, then completion; the request command
+  // is gone again, since this run is no request.
+  const std::vector<Command*>& subs = t.root.subcommands;
+  ASSERT_GE(subs.size(), 2u);
+  EXPECT_EQ(subs[subs.size() - 2], t.root.helpCommand);
+  EXPECT_EQ(subs.back(), t.root.completionCommand);
+  EXPECT_EQ(Name(*subs.back()), "completion");
 }
 
 TEST(RunCommandLineTest, FlagErrorsPassThroughTheNearestHook) {

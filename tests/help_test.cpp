@@ -451,6 +451,15 @@ TEST(AddHelpCommandTest, Fields) {
   EXPECT_TRUE(help.flagParsing);
 }
 
+// A run lists the completion command that it adds to the root as well.
+std::string WithCompletion(std::string_view usage) {
+  std::string text(usage);
+  const std::string_view heading = "Available Commands:\n";
+  text.insert(text.find(heading) + heading.size(),
+              "  completion  Generate the autocompletion script for the specified shell\n");
+  return text;
+}
+
 TEST(HelpActionTest, PrintsTheTopicOrReportsAnUnknownOne) {
   const std::string serveHelp =
       "Start serving\n"
@@ -466,8 +475,8 @@ TEST(HelpActionTest, PrintsTheTopicOrReportsAnUnknownOne) {
   };
   const Row rows[] = {
       {{"help", "bogus", "other"},
-       "Unknown help topic [`bogus` `other`]\n" + std::string(kRootUsage)},
-      {{"help", "a`b"}, "Unknown help topic [\"a`b\"]\n" + std::string(kRootUsage)},
+       "Unknown help topic [`bogus` `other`]\n" + WithCompletion(kRootUsage)},
+      {{"help", "a`b"}, "Unknown help topic [\"a`b\"]\n" + WithCompletion(kRootUsage)},
       {{"help", "serve", "extra"}, serveHelp},
       {{"help", "config", "bogus"}, "Manage settings\n\n" + std::string(kConfigUsage)},
       {{"help", "config", "get"},
@@ -487,7 +496,7 @@ TEST(HelpActionTest, PrintsTheTopicOrReportsAnUnknownOne) {
        "\n"
        "Flags:\n"
        "  -h, --help   help for help\n"},
-      {{"help"}, "Run the tool\n\n" + std::string(kRootUsageWithFlags)},
+      {{"help"}, "Run the tool\n\n" + WithCompletion(kRootUsageWithFlags)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::PrintToString(row.args));
