@@ -158,13 +158,21 @@ Completions NoMoreCompletions(Command&, const Args&, std::string_view) {
 }
 
 std::string ActiveHelpVariable(std::string_view programName) {
-  std::string name(programName);
-  name += "_ACTIVE_HELP";
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
-    const bool kept = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    if (!kept) c = '_';
+  std::string name;
+  name.reserve(programName.size() + 12);
+  for (std::size_t pos = 0; pos < programName.size();) {
+    const DecodedRune decoded = DecodeRune(programName, pos);
+    pos += decoded.size;
+    char32_t rune = decoded.rune;
+    if (rune >= U'a' && rune <= U'z') rune -= U'a' - U'A';
+    // The only letters outside ASCII whose upper case is an ASCII letter.
+    if (rune == U'\u0131') rune = U'I';
+    if (rune == U'\u017f') rune = U'S';
+    const bool kept =
+        (rune >= U'A' && rune <= U'Z') || (rune >= U'0' && rune <= U'9') || rune == U'_';
+    name += kept ? static_cast<char>(rune) : '_';
   }
+  name += "_ACTIVE_HELP";
   return name;
 }
 
