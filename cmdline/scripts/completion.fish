@@ -1,0 +1,154 @@
+
+function __%[1]s_debug
+    set -l file "$BASH_COMP_DEBUG_FILE"
+    if test -n "$file"
+        echo "$argv" >> $file
+    end
+end
+
+# Prints the candidate lines of the program's answer, then its directive line.
+function __%[1]s_perform_completion
+    __%[1]s_debug "========= completion of "(commandline -cp)" ========="
+
+    set -l args (commandline -opc)
+    # Escaped, so that an empty token or one with blanks survives eval as one word.
+    set -l lastArg (commandline -ct | string escape)
+    __%[1]s_debug "args: $args"
+    __%[1]s_debug "last arg: $lastArg"
+
+    # fish cannot show active help, so the program is told to send none.
+    set -l requestComp "%[10]s=0 $args[1] %[3]s $args[2..-1] $lastArg"
+    __%[1]s_debug "Calling $requestComp"
+    set -l results (eval $requestComp 2> /dev/null)
+
+    # Blank lines after the directive line would hide it.
+    while set -q results[1]; and string match -qr '^\s*$' -- $results[-1]
+        set -e results[-1]
+    end
+
+    set -l directiveLine $results[-1]
+    set -e results[-1]
+    __%[1]s_debug "directive line: $directiveLine"
+
+    # For --flag=value fish replaces the whole token, so the flag part goes in front.
+    set -l flagPrefix (string match -r -- '-.*=' "$lastArg")
+
+    for comp in $results
+        printf "%%s%%s\n" "$flagPrefix" "$comp"
+    end
+    printf "%%s\n" "$directiveLine"
+end
+
+# One request serves both completion rules below; the cache lives until the rule registered
+# first clears it.
+function __%[1]s_perform_completion_once
+    if test -n "$__%[1]s_perform_completion_once_result"
+        __%[1]s_debug "Answer already cached"
+        return 0
+    end
+    set --global __%[1]s_perform_completion_once_result (__%[1]s_perform_completion)
+    if test -z "$__%[1]s_perform_completion_once_result"
+        __%[1]s_debug "No answer"
+        return 1
+    end
+    return 0
+end
+
+function __%[1]s_clear_perform_completion_once_result
+    __%[1]s_debug "Clearing the cached answer"
+    set --erase __%[1]s_perform_completion_once_result
+end
+
+function __%[1]s_requires_order_preservation
+    __%[1]s_perform_completion_once
+    if test -z "$__%[1]s_perform_completion_once_result"
+        return 1
+    end
+    set -l directive (string sub --start 2 -- "$__%[1]s_perform_completion_once_result[-1]")
+    string match -qr '^[0-9]+$' -- "$directive"; or set directive 0
+    set -l shellCompDirectiveKeepOrder %[9]d
+    if test (math "floor($directive / $shellCompDirectiveKeepOrder) %% 2") -eq 1
+        __%[1]s_debug "Keeping the program's order"
+        return 0
+    end
+    return 1
+end
+
+# Fills __%[1]s_comp_results; failure tells fish to complete file names instead.
+function __%[1]s_prepare_completions
+    set --erase __%[1]s_comp_results
+    __%[1]s_perform_completion_once
+    if test -z "$__%[1]s_perform_completion_once_result"
+        __%[1]s_debug "No answer: file names"
+        return 1
+    end
+
+    # The last line without its ":"; an empty or unreadable directive counts as 0.
+    set -l directive (string sub --start 2 -- "$__%[1]s_perform_completion_once_result[-1]")
+    string match -qr '^[0-9]+$' -- "$directive"; or set directive 0
+    set --global __%[1]s_comp_results $__%[1]s_perform_completion_once_result[1..-2]
+    __%[1]s_debug "directive $directive, candidates: $__%[1]s_comp_results"
+
+    set -l shellCompDirectiveError %[4]d
+    set -l shellCompDirectiveNoSpace %[5]d
+    set -l shellCompDirectiveNoFileComp %[6]d
+    set -l shellCompDirectiveFilterFileExt %[7]d
+    set -l shellCompDirectiveFilterDirs %[8]d
+
+    set -l compErr (math "floor($directive / $shellCompDirectiveError) %% 2")
+    set -l nospace (math "floor($directive / $shellCompDirectiveNoSpace) %% 2")
+    set -l nofiles (math "floor($directive / $shellCompDirectiveNoFileComp) %% 2")
+    set -l filefilter (math "floor($directive / $shellCompDirectiveFilterFileExt) %% 2")
+    set -l dirfilter (math "floor($directive / $shellCompDirectiveFilterDirs) %% 2")
+
+    if test $compErr -eq 1
+        __%[1]s_debug "Error directive"
+        return 1
+    end
+
+    if test $filefilter -eq 1; or test $dirfilter -eq 1
+        __%[1]s_debug "Filtered file names are not offered in fish: all file names"
+        return 1
+    end
+
+    if test $nospace -eq 1; or test $nofiles -eq 0
+        # fish would match on its own, but here we must know what matches.
+        set -l prefix (commandline -ct | string escape --style=regex)
+        # Guarded: without strings to match, string would read standard input.
+        if set -q __%[1]s_comp_results[1]
+            set --global __%[1]s_comp_results (string match -r -- "^$prefix.*" $__%[1]s_comp_results)
+        end
+        set -l numComps (count $__%[1]s_comp_results)
+        __%[1]s_debug "$numComps candidates match $prefix"
+
+        if test $numComps -eq 1; and test $nospace -eq 1
+            set -l value (string split --max 1 -- \t $__%[1]s_comp_results[1])[1]
+            # After these characters fish adds no blank anyway.
+            if not string match -qr -- '[@=/:.,]$' "$value"
+                # Two candidates keep fish from completing fully, so it adds no blank.
+                set --global __%[1]s_comp_results $value $value.
+            end
+        end
+
+        if test $numComps -eq 0; and test $nofiles -eq 0
+            __%[1]s_debug "No candidates: file names"
+            return 1
+        end
+    end
+    return 0
+end
+
+# Let fish load now whatever completions another file defines for the program, so that the
+# erase below removes them rather than them being loaded later over these.
+if type -q "%[2]s"
+    complete --do-complete "%[2]s " > /dev/null 2>&1
+end
+complete -c %[2]s -e
+
+# fish evaluates the rules of a command last registered first, so this one runs after the two
+# below and the next completion asks the program anew.
+complete -c %[2]s -n '__%[1]s_clear_perform_completion_once_result'
+complete -c %[2]s -n 'not __%[1]s_requires_order_preservation; and __%[1]s_prepare_completions' \
+    -f -a '$__%[1]s_comp_results'
+complete -k -c %[2]s -n '__%[1]s_requires_order_preservation; and __%[1]s_prepare_completions' \
+    -f -a '$__%[1]s_comp_results'

@@ -1,0 +1,157 @@
+#compdef %[1]s
+compdef _%[1]s %[1]s
+
+# zsh completion for %-36[1]s -*- shell-script -*-
+
+__%[1]s_debug()
+{
+    local file="$BASH_COMP_DEBUG_FILE"
+    if [[ -n ${file} ]]; then
+        echo "$*" >> "${file}"
+    fi
+}
+
+_%[1]s()
+{
+    local shellCompDirectiveError=%[3]d
+    local shellCompDirectiveNoSpace=%[4]d
+    local shellCompDirectiveNoFileComp=%[5]d
+    local shellCompDirectiveFilterFileExt=%[6]d
+    local shellCompDirectiveFilterDirs=%[7]d
+    local shellCompDirectiveKeepOrder=%[8]d
+
+    local lastParam lastChar requestComp out directive lastLine line comp
+    local -a flagPrefix noSpace keepOrder completions
+
+    __%[1]s_debug
+    __%[1]s_debug "========= completion of ${words[*]} (word ${CURRENT}) ========="
+
+    # Only the words up to the cursor count, so the middle of a line completes too.
+    words=("${(@)words[1,CURRENT]}")
+
+    lastParam=${words[-1]}
+    lastChar=${lastParam[-1]}
+    __%[1]s_debug "lastParam ${lastParam}, lastChar ${lastChar}"
+
+    # For --flag=value the candidates are values; the flag part must stay in front of them.
+    setopt local_options BASH_REMATCH
+    if [[ ${lastParam} =~ '-.*=' ]]; then
+        flagPrefix=(-P "${BASH_REMATCH[1]}")
+    fi
+
+    # The first word as typed, so that an alias or a path to the program works.
+    requestComp="${words[1]} %[2]s ${words[2,-1]}"
+    if [[ -z ${lastChar} ]]; then
+        # The cursor follows a blank: the word being completed is the empty word.
+        requestComp="${requestComp} \"\""
+    fi
+
+    __%[1]s_debug "Calling ${requestComp}"
+    out=$(eval ${requestComp} 2>/dev/null)
+    __%[1]s_debug "out ${out}"
+
+    lastLine=${out##*$'\n'}
+    if [[ ${lastLine[1]} == : ]]; then
+        directive=${lastLine[2,-1]}
+        if [[ ${out} == *$'\n'* ]]; then
+            out=${out%%$'\n'*}
+        else
+            out=
+        fi
+    else
+        __%[1]s_debug "No directive line in the answer"
+        directive=0
+    fi
+    if [[ ${directive} != <-> ]]; then
+        __%[1]s_debug "Unreadable directive ${directive}"
+        directive=0
+    fi
+    __%[1]s_debug "directive ${directive}"
+
+    if (((directive & shellCompDirectiveError) != 0)); then
+        __%[1]s_debug "Error directive: offering nothing"
+        return
+    fi
+
+    local activeHelpMarker="%[9]s"
+    local markerLength=${#activeHelpMarker}
+    local hasActiveHelp=0
+    local tab=$'\t'
+    for line in "${(@f)out}"; do
+        if [[ ${line[1,markerLength]} == "${activeHelpMarker}" ]]; then
+            line=${line[markerLength+1,-1]}
+            if [[ -n ${line} ]]; then
+                compadd -x "${line}"
+                hasActiveHelp=1
+            fi
+        elif [[ -n ${line} ]]; then
+            # _describe reads value:description, so a ":" of the value must be escaped.
+            comp=${line//:/\\:}
+            comp=${comp//${tab}/:}
+            completions+=("${comp}")
+        fi
+    done
+
+    if ((hasActiveHelp)); then
+        if ((${#completions} != 0 || (directive & shellCompDirectiveNoFileComp) == 0)); then
+            # Separates the help lines from what follows.
+            compadd -x "--"
+        fi
+    fi
+
+    if (((directive & shellCompDirectiveNoSpace) != 0)); then
+        __%[1]s_debug "No blank after the completion"
+        noSpace=(-S '')
+    fi
+    if (((directive & shellCompDirectiveKeepOrder) != 0)); then
+        __%[1]s_debug "Keeping the program's order"
+        keepOrder=(-V)
+    fi
+
+    if (((directive & shellCompDirectiveFilterFileExt) != 0)); then
+        local filteringCmd=_files filter
+        for filter in "${completions[@]}"; do
+            if [[ ${filter[1]} != '*' ]]; then
+                # _files wants glob patterns.
+                filter="\\*.${filter}"
+            fi
+            filteringCmd+=" -g ${filter}"
+        done
+        filteringCmd+=" ${(j: :)${(@q)flagPrefix}}"
+        __%[1]s_debug "File-name filter: ${filteringCmd}"
+        _arguments "*:filename:${filteringCmd}"
+    elif (((directive & shellCompDirectiveFilterDirs) != 0)); then
+        local subdir=${completions[1]} changed=0 result
+        if [[ -n ${subdir} ]]; then
+            __%[1]s_debug "Directories inside ${subdir}"
+            pushd -q -- "${subdir}" >/dev/null 2>&1 && changed=1
+        else
+            __%[1]s_debug "Directories inside the working folder"
+        fi
+        _arguments "*:dirname:_files -/ ${(j: :)${(@q)flagPrefix}}"
+        result=$?
+        if ((changed)); then
+            popd -q >/dev/null 2>&1
+        fi
+        return ${result}
+    else
+        __%[1]s_debug "Candidates: ${completions[*]}"
+        if _describe "${keepOrder[@]}" completions completions "${flagPrefix[@]}" "${noSpace[@]}"; then
+            __%[1]s_debug "_describe found matches"
+            return 0
+        fi
+        if (((directive & shellCompDirectiveNoFileComp) != 0)); then
+            # Failure lets zsh try its other matchers, such as matching inside words.
+            __%[1]s_debug "No matches and no file-name fall-back"
+            return 1
+        fi
+        __%[1]s_debug "No matches: file names instead"
+        _arguments "*:filename:_files ${(j: :)${(@q)flagPrefix}}"
+    fi
+}
+
+# Autoloaded from fpath, this file's body is the completion function: run it. Sourced, it has
+# only defined the functions.
+if [[ ${funcstack[1]} == _%[1]s ]]; then
+    _%[1]s
+fi

@@ -1,0 +1,256 @@
+"""Shared pieces of the real-shell tests.
+
+Each test starts a shell in a sandbox of its own (a fresh HOME, no start-up files of the user,
+PATH beginning with the program under test, a working folder with a few files and folders),
+asks it for completions, and compares what it gets with what it should get. A test exits 0
+when every case held, 1 when one failed, and 77 (reported by CTest as skipped) when the shell
+or a package it needs is missing.
+
+Two kinds of program answer: the built wavecast, and the stand-in (standin/wavecast), whose
+answer is whatever the test writes to the sandbox's answer file.
+"""
+
+import argparse
+import difflib
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+DEADLINE = 15.0  # seconds any single wait may take before the case counts as failed
+
+# The files of the working folder, so that a file-name fall-back shows.
+WORK_FILES = ["alpha.txt", "beta.yaml", "gamma.json", "folder/deep.txt", "folder/inner/x"]
+
+
+def parse_args(load_methods):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--wavecast-dir", required=True, help="folder of the built wavecast")
+    parser.add_argument("--standin-dir", required=True, help="folder of the stand-in wavecast")
+    parser.add_argument("--load", required=True, choices=load_methods)
+    parser.add_argument("--ask", required=True, choices=["direct", "tmux"])
+    return parser.parse_args()
+
+
+def skip(reason):
+    print(f"SKIPPED: {reason}")
+    sys.exit(SKIP)
+
+
+def require(*programs):
+    for program in programs:
+        if shutil.which(program) is None:
+            skip(f"{program} is not installed")
+
+
+def poll(condition, what, deadline=DEADLINE):
+    """Calls condition until it returns a true value or the deadline passes."""
+    end = time.monotonic() + deadline
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > end:
+            raise TimeoutError(f"gave up waiting for {what}")
+        time.sleep(0.02)
+
+
+class Sandbox:
+    """A temporary world for one shell: HOME, working folder, answer file and stand-in log."""
+
+    def __init__(self, args):
+        self.args = args
+        self.root = tempfile.mkdtemp(prefix="wavecast-shell-")
+        self.home = os.path.join(self.root, "home")
+        self.work = os.path.join(self.root, "work")
+        self.answer = os.path.join(self.root, "answer")
+        self.log = os.path.join(self.root, "standin.log")
+        os.makedirs(self.home)
+        for name in WORK_FILES:
+            path = os.path.join(self.work, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            open(path, "w").close()
+        self.wavecast = os.path.join(args.wavecast_dir, "wavecast")
+
+    def path(self, *parts):
+        return os.path.join(self.root, *parts)
+
+    def env(self, standin=False, **extra):
+        """The whole environment of a shell: nothing inherited from the test's caller."""
+        first = self.args.standin_dir if standin else self.args.wavecast_dir
+        env = {
+            "HOME": self.home,
+            "PATH": f"{first}:/usr/bin:/bin",
+            "LC_ALL": "C.UTF-8",
+            "TERM": "screen",
+            "STANDIN_ANSWER": self.answer,
+            "STANDIN_LOG": self.log,
+        }
+        env.update(extra)
+        return env
+
+    def script(self, shell, descriptions=True):
+        """The completion script as the built program prints it."""
+        argv = [self.wavecast, "completion", shell] + ([] if descriptions else ["--no-descriptions"])
+        return subprocess.run(argv, check=True, capture_output=True, text=True).stdout
+
+    def write(self, relative, text):
+        path = self.path(relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def set_answer(self, text):
+        """The stand-in's next answer; None makes the request fail without output."""
+        if text is None:
+            if os.path.exists(self.answer):
+                os.remove(self.answer)
+        else:
+            with open(self.answer, "w") as f:
+                f.write(text)
+
+    def take_log(self, path=None):
+        """The stand-in calls logged since the last take (in `path`, default the sandbox's
+        log): one list of arguments per call, with the environment it saw as a dict."""
+        path = path or self.log
+        if not os.path.exists(path):
+            return []
+        with open(path) as f:
+            lines = f.read().splitlines()
+        os.remove(path)
+        calls, args, env = [], [], {}
+        for line in lines:
+            kind, _, value = line.partition(" ")
+            if kind == "arg":
+                args.append(shlex.split(value)[0])
+            elif kind == "env":
+                name, _, val = value.partition("=")
+                env[name] = shlex.split(val)[0]
+            elif kind == "end":
+                calls.append((args, env))
+                args, env = [], {}
+        return calls
+
+    def snapshot(self):
+        """Every file under the sandbox with its size, to prove that nothing was written."""
+        found = {}
+        for folder, _, files in os.walk(self.root):
+            for name in files:
+                path = os.path.join(folder, name)
+                if path != self.log and not name.startswith("tmux"):
+                    found[os.path.relpath(path, self.root)] = os.path.getsize(path)
+        return found
+
+    def close(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class Checker:
+    """Collects every mismatch, so that one run shows all that is wrong."""
+
+    def __init__(self):
+        self.failures = 0
+        self.passes = 0
+
+    def check(self, name, got, want):
+        if got == want:
+            self.passes += 1
+            return True
+        self.failures += 1
+        print(f"FAIL {name}")
+        if isinstance(got, str) and isinstance(want, str):
+            for line in difflib.unified_diff(want.splitlines(), got.splitlines(), "want", "got",
+                                             lineterm=""):
+                print("    " + line)
+        else:
+            print(f"    want: {want!r}\n    got:  {got!r}")
+        return False
+
+    def finish(self):
+        print(f"{self.passes} checks passed, {self.failures} failed")
+        return 1 if self.failures else 0
+
+
+CURSOR = "█"
+
+
+class Terminal:
+    """One interactive shell in a tmux server of its own.
+
+    The shell's start-up file must bind the key F12 to a function that sets the terminal
+    title to "mark-N", counting N from 1: the title changes only after everything typed before
+    the key has been handled, without touching the screen or a completion list on it.
+    """
+
+    def __init__(self, sandbox, argv, env, width=100, height=40, prompt="$"):
+        self.sandbox = sandbox
+        self.socket = sandbox.path(f"tmux-{len(os.listdir(sandbox.root))}.sock")
+        self.marks = 0
+        self.prompt = prompt
+        command = ["env", "-i"] + [f"{k}={v}" for k, v in env.items()] + argv
+        self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), "-c", sandbox.work,
+                  "--", *command)
+        self.tmux("set-option", "-g", "remain-on-exit", "on")
+        poll(lambda: self.lines() == [prompt + " " + CURSOR], "the first prompt")
+
+    def tmux(self, *args):
+        result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args],
+                                capture_output=True, text=True,
+                                env={"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"})
+        if result.returncode != 0:
+            raise RuntimeError(f"tmux {' '.join(args)}: {result.stderr.strip()}")
+        return result.stdout
+
+    def text(self, text):
+        self.tmux("send-keys", "-l", text)
+
+    def keys(self, *keys):
+        self.tmux("send-keys", *keys)
+
+    def mark(self):
+        """Waits until the shell has handled every key sent so far."""
+        self.marks += 1
+        self.keys("F12")
+        want = f"mark-{self.marks}"
+        poll(lambda: self.tmux("display-message", "-p", "#{pane_title}").strip() == want,
+             "the shell to handle the keys sent")
+
+    def lines(self):
+        """The screen without trailing blanks and empty lines, a block inserted at the cursor."""
+        x, y = (int(v) for v in self.tmux("display-message", "-p",
+                                          "#{cursor_x} #{cursor_y}").split())
+        rows = self.tmux("capture-pane", "-p").split("\n")
+        while len(rows) <= y:
+            rows.append("")
+        row = rows[y].ljust(x)
+        rows[y] = row[:x] + CURSOR + row[x:]
+        rows = [r.rstrip() for r in rows]
+        while rows and not rows[-1]:
+            rows.pop()
+        return rows
+
+    def screen(self):
+        return "\n".join(self.lines())
+
+    def reset(self):
+        """An empty command line at the top of a clear screen."""
+        self.keys("C-e", "C-u", "C-l")
+        self.mark()
+        want = [self.prompt + " " + CURSOR]
+        poll(lambda: self.lines() == want, "a clear screen")
+
+    def close(self):
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], capture_output=True)
+
+
+def words_and_cursor(line):
+    """Splits a case's command line at its cursor mark "|" (default: the end)."""
+    if "|" in line:
+        point = line.index("|")
+        return line.replace("|", "", 1), point
+    return line, len(line)
