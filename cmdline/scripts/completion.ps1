@@ -73,8 +73,9 @@ $__%[2]sCompleterBlock = {
     # PowerShell shows no active help.
     $env:%[10]s = 0
 
-    # The program's diagnostics on standard error are for people, not for completion.
-    $Out = @(Invoke-Expression -Command "$RequestComp" 2>$null)
+    # The program's diagnostics on standard error are for people, not for completion. A
+    # redirection outside the expression would not reach the program, which runs inside it.
+    $Out = @(Invoke-Expression -Command "$RequestComp 2>`$null" 2>$null)
 
     $Directive = 0
     if ($Out.Count -gt 0) {
