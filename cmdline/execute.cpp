@@ -9,23 +9,11 @@
 #include "cmdline/help.h"
 #include "cmdline/lookup.h"
 #include "cmdline/output.h"
+#include "cmdline/process_args.h"
 
 namespace wavecast::cmdline {
 
 namespace {
-
-int processArgc = 0;
-char** processArgv = nullptr;
-
-// glibc hands every .init_array entry the process's arguments, so they are known before main
-// without main having to pass them on.
-void CaptureProcessArgs(int argc, char** argv, char** /*envp*/) {
-  processArgc = argc;
-  processArgv = argv;
-}
-
-[[gnu::section(".init_array"),
-  gnu::used]] void (*const captureProcessArgs)(int, char**, char**) = CaptureProcessArgs;
 
 void ReportLookupError(const Command& selected, const Error& error) {
   PrintErrLn(selected, {"Error:", error.text});
@@ -36,15 +24,6 @@ void ReportExecutionError(Command& root, Command& selected, const Error& error) 
   PrintErrLn(root, {"Error:", error.text});
   PrintLn(root, {UsageText(selected)});
 }
-
-}  // namespace
-
-Args ProcessArgs() {
-  if (processArgc <= 1) return {};
-  return Args(processArgv + 1, processArgv + processArgc);
-}
-
-namespace {
 
 // The run that OutputReadByShell prepared for the process's arguments, until RunCommandLine
 // takes it.

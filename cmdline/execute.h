@@ -52,7 +52,4 @@ struct Outcome {
 // request, argument rule, action.
 Outcome ExecuteCommand(Command& cmd, const Args& args);
 
-// The process's arguments after the program name.
-Args ProcessArgs();
-
 }  // namespace wavecast::cmdline
