@@ -36,7 +36,7 @@ $__%[2]sCompleterBlock = {
     $ShellCompDirectiveFilterDirs = %[8]d
     $ShellCompDirectiveKeepOrder = %[9]d
 
-    # The program as typed, so that a path or an alias of it is what answers.
+    # The program as typed on the line is the one that answers.
     $Program, $Arguments = $Command.Split(" ", 2)
     $RequestComp = "$Program %[3]s $Arguments"
     __%[1]s_debug "RequestComp: $RequestComp"
@@ -138,10 +138,10 @@ $__%[2]sCompleterBlock = {
         return
     }
 
-    # The results take the shape of the editing mode bound to Tab; without the line editor
-    # there is no binding and the default shape applies.
+    # The results take the shape of the editing mode bound to Tab. Without the line editor
+    # loaded, Tab is not its to handle (asking it would load it), and the default shape applies.
     $Mode = $null
-    if (Get-Command -Name Get-PSReadLineKeyHandler -ErrorAction Ignore) {
+    if (Get-Module -Name PSReadLine) {
         $Mode = (Get-PSReadLineKeyHandler | Where-Object { $_.Key -eq "Tab" } |
                  Select-Object -First 1).Function
     }

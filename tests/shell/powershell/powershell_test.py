@@ -114,6 +114,9 @@ class Terminal:
 
 
 CTRL_T = "\x14"  # bound below to "write the edited line to a file and clear it"
+# Keys bound below to "bind Tab to this mode and say so". Keys rather than typed commands: a
+# carriage return typed before the line editor has taken the terminal becomes a line feed.
+MODE_KEYS = {"Complete": "\x02", "MenuComplete": "\x05", "TabCompleteNext": "\x07"}
 
 TOP = [
     "completion  (Generate the autocompletion script for the specified shell)",
@@ -154,6 +157,12 @@ def run_keys(pwsh, args, root):
         # Written aside and renamed, so that the file never shows half written.
         f"[IO.File]::WriteAllText({ps_quote(line_file + '.new')}, $l); "
         f"[IO.File]::Move({ps_quote(line_file + '.new')}, {ps_quote(line_file)}) }}",
+    ] + [
+        f"Set-PSReadLineKeyHandler -Chord Ctrl+{chr(ord(key) + 96)} -ScriptBlock {{ "
+        f"Set-PSReadLineKeyHandler -Chord Tab -Function {mode}; "
+        f"[IO.File]::WriteAllText({ps_quote(ack_file)}, '{mode}') }}"
+        for mode, key in MODE_KEYS.items()
+    ] + [
         f"[IO.File]::WriteAllText({ps_quote(ack_file)}, 'ready')",
     ])
     term = Terminal([pwsh, "-NoProfile", "-NoLogo", "-NoExit", "-Command", setup],
@@ -166,8 +175,7 @@ def run_keys(pwsh, args, root):
             name = f"{want_mode}: {keys!r}"
             if want_mode != mode:
                 os.remove(ack_file)
-                term.send(f"Set-PSReadLineKeyHandler -Chord Tab -Function {want_mode}; "
-                          f"[IO.File]::WriteAllText({ps_quote(ack_file)}, 'ok')\r")
+                term.send(MODE_KEYS[want_mode])
                 term.wait_for(lambda: os.path.exists(ack_file), f"the {want_mode} binding")
                 mode = want_mode
             term.output = b""

@@ -244,6 +244,21 @@ foreach ($Case in $Cases) {
     }
 }
 
+# Without the line editor there is no Tab binding to follow, whatever it was: the default shape.
+if ($ReadLine) {
+    Set-PSReadLineKeyHandler -Chord Tab -Function Complete
+    Remove-Module PSReadLine
+    . Load-Script $false
+    $Got = @((TabExpansion2 -inputScript "wavecast v" -cursorColumn 10).CompletionMatches | ForEach-Object { Show $_ })
+    $Want = @(Row "version" -Tip $Top.version)
+    if (($Got -join "`n") -ceq ($Want -join "`n") -and -not (Get-Module PSReadLine)) {
+        Write-Host "ok    without PSReadLine: the default shape, and PSReadLine stays unloaded"
+    } else {
+        Fail "without PSReadLine" ("  want:`n    " + ($Want -join "`n    ") + "`n  got:`n    " + ($Got -join "`n    "))
+    }
+    Import-Module PSReadLine
+}
+
 # What the request carries, as the stand-in records it: the words before the cursor, the word
 # being completed (an empty one in the form that reaches a native program as an empty argument,
 # whichever way this PowerShell passes arguments), and active help switched off.
