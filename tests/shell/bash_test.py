@@ -18,9 +18,7 @@ import harness
 from harness import CURSOR
 
 BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
-PROGRAM = "program"  # the answer comes from the built wavecast, not the stand-in
-TAB = ("key", "Tab")
-LEFT = ("key", "Left")
+PROGRAM, TAB, LEFT = harness.PROGRAM, harness.TAB, harness.LEFT
 
 TOP = [
     "completion  (Generate the autocompletion script for the specified shell)",
@@ -328,34 +326,13 @@ def check_direct(sandbox, results, i, case, load, checker):
 
 
 def run_tmux(sandbox, load, checker):
-    before = sandbox.snapshot()
-    groups = {}
-    for case in TMUX:
-        key = (case.descriptions, case.answer != PROGRAM, case.width)
-        groups.setdefault(key, []).append(case)
-    for (descriptions, standin, width), cases in groups.items():
+    def start(descriptions, standin, width):
         rc = start_file(sandbox, load, descriptions, standin, marker=True)
         argv = ["bash", "--noprofile", "--rcfile", rc, "-i"]
-        terminal = harness.Terminal(sandbox, argv, sandbox.env(standin), width=width)
-        try:
-            for case in cases:
-                if standin:
-                    sandbox.set_answer(case.answer)
-                terminal.reset()
-                for key in case.keys:
-                    if isinstance(key, tuple):
-                        terminal.keys(key[1])
-                    else:
-                        terminal.text(key)
-                terminal.mark()
-                checker.check(case.name, terminal.screen(), "\n".join(case.want))
-        finally:
-            terminal.close()
-    after = {k: v for k, v in sandbox.snapshot().items() if not k.startswith(
-        ("bashrc", "bash_completion.d/", "home/.local/share/bash-completion/", "answer",
-         "home/.bash_history"))}
-    before = {k: v for k, v in before.items() if not k.startswith("answer")}
-    checker.check("nothing is written without a debug file", after, before)
+        return harness.Terminal(sandbox, argv, sandbox.env(standin), width=width)
+
+    harness.run_terminal_cases(sandbox, TMUX, start, checker, ignore=(
+        "bashrc", "bash_completion.d/", "home/.local/share/bash-completion/", "home/.bash_history"))
 
 
 def main():

@@ -254,3 +254,43 @@ def words_and_cursor(line):
         point = line.index("|")
         return line.replace("|", "", 1), point
     return line, len(line)
+
+
+PROGRAM = "program"  # a case's answer comes from the built wavecast, not the stand-in
+TAB = ("key", "Tab")
+LEFT = ("key", "Left")
+
+
+def type_keys(terminal, keys):
+    """Sends a case's keys: texts typed literally, and key names such as TAB."""
+    for key in keys:
+        if isinstance(key, tuple):
+            terminal.keys(key[1])
+        else:
+            terminal.text(key)
+
+
+def run_terminal_cases(sandbox, cases, start, checker, ignore=()):
+    """Runs each case in an interactive shell: a clear line, the case's keys, then the screen
+    compared whole. Cases that need the same shell share one; `start(descriptions, standin,
+    width)` starts it. Without a debug file nothing may be written but the paths in `ignore`."""
+    before = sandbox.snapshot()
+    groups = {}
+    for case in cases:
+        groups.setdefault((case.descriptions, case.answer != PROGRAM, case.width), []).append(case)
+    for (descriptions, standin, width), group in groups.items():
+        terminal = start(descriptions, standin, width)
+        try:
+            for case in group:
+                if standin:
+                    sandbox.set_answer(case.answer)
+                terminal.reset()
+                type_keys(terminal, case.keys)
+                terminal.mark()
+                checker.check(case.name, terminal.screen(), "\n".join(case.want))
+        finally:
+            terminal.close()
+    ignore = tuple(ignore) + ("answer",)
+    after = {k: v for k, v in sandbox.snapshot().items() if not k.startswith(ignore)}
+    before = {k: v for k, v in before.items() if not k.startswith(ignore)}
+    checker.check("nothing is written without a debug file", after, before)
