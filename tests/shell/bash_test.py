@@ -12,7 +12,7 @@ import os
 import shlex
 import subprocess
 import sys
-from dataclasses import dataclass, field
+from dataclasses import dataclass
 
 import harness
 from harness import CURSOR
@@ -272,7 +272,7 @@ def run_direct(sandbox, load, checker):
                        f"STANDIN_LOG={shlex.quote(sandbox.path(f'log.{i}'))}")
                 if case.debug:
                     env += f" BASH_COMP_DEBUG_FILE={shlex.quote(sandbox.path('debug.log'))}"
-                args = [str(i), str(case.columns), str(case.comp_type), str(cword), line[:],
+                args = [str(i), str(case.columns), str(case.comp_type), str(cword), line,
                         str(point)] + words
                 body.append(f"{env} run_case {' '.join(shlex.quote(a) for a in args)}")
             env = sandbox.env(standin)

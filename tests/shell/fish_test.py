@@ -11,7 +11,7 @@ import os
 import shlex
 import subprocess
 import sys
-from dataclasses import dataclass, field
+from dataclasses import dataclass
 
 import harness
 from harness import CURSOR, LEFT, PROGRAM, TAB
