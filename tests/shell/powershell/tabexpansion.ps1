@@ -28,13 +28,14 @@ function Show($Result) {
 
 # Which wavecast answers: the built one, or the stand-in with a fixed answer ($null: the stand-in
 # fails, as a request that crashes would).
-function Use-Program([bool] $Standin, [AllowNull()] [string] $Answer) {
+function Use-Program([bool] $Standin, $Answer) {
     if (-not $Standin) {
         $env:PATH = "$ProgramDir$([IO.Path]::PathSeparator)$OriginalPath"
         return
     }
     $env:PATH = "$StandinDir$([IO.Path]::PathSeparator)$OriginalPath"
     Remove-Item Env:STANDIN_ANSWER -ErrorAction Ignore
+    Remove-Item (Join-Path $Work "answer") -ErrorAction Ignore
     if ($null -ne $Answer) {
         $File = Join-Path $Work "answer"
         [IO.File]::WriteAllText($File, $Answer)
@@ -303,7 +304,9 @@ foreach ($Request in $Requests) {
 
 # An escaped candidate, inserted and run, hands the program the candidate itself.
 Use-Program $true ($Special + "`n:4`n")
-Set-PSReadLineKeyHandler -Chord Tab -Function MenuComplete
+if ($ReadLine) {
+    Set-PSReadLineKeyHandler -Chord Tab -Function MenuComplete
+}
 $Inserted = (TabExpansion2 -inputScript "wavecast " -cursorColumn 9).CompletionMatches[0].CompletionText
 Remove-Item $Log -ErrorAction Ignore
 $env:STANDIN_LOG = $Log
