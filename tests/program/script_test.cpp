@@ -19,22 +19,26 @@ struct ScriptCase {
   const char* shell;
   const char* firstLines;  // the script's exact beginning
   const char* registers;   // a line that hooks the entry point into the shell
-  const char* checker;     // command that reads the script from a file without running it
+  const char* checker;     // the shell that checks the syntax
+  const char* checkArgs;   // its arguments for sh, with {} for the script's file
 };
 
 const ScriptCase kScripts[] = {
     {"bash",
      "# bash completion V2 for wavecast                             -*- shell-script -*-\n\n",
-     "complete -o default -F __start_wavecast wavecast", "bash -n"},
+     "complete -o default -F __start_wavecast wavecast", "bash", "-n {}"},
     {"zsh",
      "#compdef wavecast\ncompdef _wavecast wavecast\n\n"
      "# zsh completion for wavecast                             -*- shell-script -*-\n\n",
-     "_wavecast()", "zsh -n"},
+     "_wavecast()", "zsh", "-n {}"},
     {"fish", "# fish completion for wavecast                             -*- shell-script -*-\n\n",
-     "complete -c wavecast", "fish --no-execute"},
+     "complete -c wavecast", "fish", "--no-execute {}"},
     {"powershell",
      "# powershell completion for wavecast                             -*- shell-script -*-\n\n",
-     "Register-ArgumentCompleter", nullptr},
+     "Register-ArgumentCompleter", "pwsh",
+     "-NoProfile -NonInteractive -Command '$e=$null;"
+     "[void][System.Management.Automation.Language.Parser]::ParseFile(\"{}\",[ref]$null,"
+     "[ref]$e);if($e){$e;exit 1}'"},
 };
 
 void PrintTo(const ScriptCase& c, std::ostream* os) {
@@ -49,9 +53,13 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
-bool OnPath(const std::string& program) {
-  const std::string probe = "command -v " + program + " >/dev/null 2>&1";
-  return std::system(probe.c_str()) == 0;
+// The shell's path: on PATH, or PowerShell where CI installs it in the checkout; empty when
+// it is not installed.
+std::string FindShell(const std::string& shell) {
+  const std::string local = std::string(WAVECAST_SOURCE_DIR) + "/.tools/pwsh/pwsh";
+  if (shell == "pwsh" && access(local.c_str(), X_OK) == 0) return local;
+  const std::string probe = "command -v " + shell + " >/dev/null 2>&1";
+  return std::system(probe.c_str()) == 0 ? shell : std::string();
 }
 
 class ScriptTest : public testing::TestWithParam<ScriptCase> {};
@@ -80,14 +88,13 @@ TEST_P(ScriptTest, HeaderRequestAndPlaceholders) {
 
 TEST_P(ScriptTest, ShellAcceptsItsSyntax) {
   const ScriptCase& c = GetParam();
-  if (c.checker == nullptr) GTEST_SKIP() << "syntax is checked by the PowerShell tests";
-  const std::string shell(c.checker, std::string(c.checker).find(' '));
-  if (!OnPath(shell)) GTEST_SKIP() << shell << " is not installed";
+  const std::string path = FindShell(c.checker);
+  if (path.empty()) GTEST_SKIP() << c.checker << " is not installed";
   const RunResult result = RunProgram({"completion", c.shell}, DefaultEnv());
   ASSERT_EQ(result.exitStatus, 0);
   const std::string file = testing::TempDir() + "wavecast-script-" + c.shell;
   std::ofstream(file, std::ios::binary) << result.out;
-  const std::string command = std::string(c.checker) + " " + file + " 2>&1";
+  const std::string command = "'" + path + "' " + Replace(c.checkArgs, "{}", file) + " >&2";
   EXPECT_EQ(std::system(command.c_str()), 0) << c.checker << " refuses the script";
   unlink(file.c_str());
 }
