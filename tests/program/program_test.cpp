@@ -300,6 +300,18 @@ const ProgramCase kCases[] = {
         "SuggestsCompletionByPrefix", {"comp"},
         "unknown command \"comp\" for \"wavecast\"\n\nDid you mean this?\n\tcompletion\n"),
 
+    // The scripts, whole; a shell reads them, so no start-up line.
+    {"ScriptBash", {"completion", "bash"}, {}, Golden("script_bash"), "", 0, false},
+    {"ScriptZsh", {"completion", "zsh"}, {}, Golden("script_zsh"), "", 0, false},
+    {"ScriptFish", {"completion", "fish"}, {}, Golden("script_fish"), "", 0, false},
+    {"ScriptPowerShell",
+     {"completion", "powershell"},
+     {},
+     Golden("script_powershell"),
+     "",
+     0,
+     false},
+
     // Completion requests: candidate lines and the directive line, the closing line on standard
     // error, and never the start-up line.
     Request("TopLevel", {""}, kTopLevel + ":4\n", kClosingNoFile),
