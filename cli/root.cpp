@@ -28,6 +28,11 @@ cmdline::Command rootCmd{
     .action = RunRoot,
 };
 
+cmdline::Command& CommandTree() {
+  AssembleTree();
+  return rootCmd;
+}
+
 bool OutputReadByShell() {
   AssembleTree();
   return cmdline::OutputReadByShell(rootCmd);

@@ -8,6 +8,9 @@ namespace wavecast::cli {
 
 extern cmdline::Command rootCmd;
 
+// rootCmd with the program's commands added, as every run and the build-time tools see it.
+cmdline::Command& CommandTree();
+
 // Whether this run's standard output is read by a shell (a completion answer or script), so
 // that nothing but that output may be written there. Asks the command-line layer, whose lookup
 // Execute then reuses.
