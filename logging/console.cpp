@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-#include <ctime>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
 #include "logging/internal.h"
+#include "logging/local_time.h"
 
 namespace wavecast::logging {
 namespace {
@@ -26,15 +26,38 @@ internal::Output& OutputOverride() {
   return output;
 }
 
+// Digits written by hand: a printf call would cost more than the rest of the line.
+void AppendDigits(std::int64_t value, int width, std::string& line) {
+  char digits[24];
+  int count = 0;
+  const bool negative = value < 0;
+  std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) line += '-';
+  for (int i = count; i < width; ++i)
+    line += '0';
+  while (count > 0)
+    line += digits[--count];
+}
+
 void AppendTimestamp(std::chrono::system_clock::time_point ts, std::string& line) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(ts);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  char buffer[80];
-  const int length =
-      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
-                    local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  if (length > 0) line.append(buffer, static_cast<std::size_t>(length));
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(ts.time_since_epoch()).count();
+  const CivilTime local = LocalTime(seconds);
+  AppendDigits(local.year, 4, line);
+  line += '-';
+  AppendDigits(local.month, 2, line);
+  line += '-';
+  AppendDigits(local.day, 2, line);
+  line += ' ';
+  AppendDigits(local.hour, 2, line);
+  line += ':';
+  AppendDigits(local.minute, 2, line);
+  line += ':';
+  AppendDigits(local.second, 2, line);
 }
 
 void WriteLine(std::string_view line) {

@@ -1,6 +1,7 @@
 #include "logging/main.h"
 
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <system_error>
 #include <utility>
@@ -38,6 +39,15 @@ std::string NumberText(T number) {
   return std::string(buffer, end);
 }
 
+// Up to 15 significant digits, the most that every double shows unchanged after a round trip
+// through text: 0.1 -> 0.1, 1e+20 -> 1e+20. std::to_chars would give the shortest exact form,
+// but its tables would add a sixth to the size of a program that never logs a number.
+std::string FloatText(double x) {
+  char buffer[32];
+  const int length = std::snprintf(buffer, sizeof buffer, "%.15g", x);
+  return std::string(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
 }  // namespace
 
 std::string Value::ToString() const {
@@ -47,7 +57,7 @@ std::string Value::ToString() const {
     std::string operator()(std::int64_t n) const { return NumberText(n); }
     std::string operator()(std::uint64_t n) const { return NumberText(n); }
     std::string operator()(bool b) const { return b ? "true" : "false"; }
-    std::string operator()(double x) const { return NumberText(x); }
+    std::string operator()(double x) const { return FloatText(x); }
     std::string operator()(const List& items) const { return "[" + JoinValues(items) + "]"; }
   };
   return std::visit(Render{}, variant_);

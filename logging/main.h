@@ -78,7 +78,7 @@ class Value {
   = delete;
 
   // The default text form: texts verbatim, integers in decimal, booleans as true or false,
-  // floating point in the shortest form that reads back the same, the absent value as <nil>,
+  // floating point with up to 15 significant digits (%g style), the absent value as <nil>,
   // and a list in brackets with its items joined by single blanks.
   //   "a b" -> a b      -42 -> -42      true -> true      0.1 -> 0.1
   //   ValueList{1, ValueList{}, "x"} -> [1 [] x]
