@@ -16,6 +16,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell"))
 import harness  # noqa: E402  (the real-shell suite's helpers)
@@ -70,9 +71,10 @@ def check_man(args, checker):
     if shutil.which("man") is None:
         harness.skip("man is not installed")
     page = os.path.join(args.prefix, MAN_PAGE)
-    env = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "MANWIDTH": "80", "HOME": args.prefix}
-    run = subprocess.run(["man", "--warnings", "-l", page], env=env, capture_output=True,
-                         text=True)
+    with tempfile.TemporaryDirectory() as home:
+        env = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "MANWIDTH": "80", "HOME": home}
+        run = subprocess.run(["man", "--warnings", "-l", page], env=env, capture_output=True,
+                             text=True)
     checker.check("man renders the page", run.returncode, 0)
     checker.check("man warns about nothing", run.stderr, "")
     first = run.stdout.splitlines()[0].split() if run.stdout else []
