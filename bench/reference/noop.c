@@ -1,0 +1,4 @@
+/* The floor of every run: a statically linked C program that starts and exits. */
+int main(void) {
+  return 0;
+}
