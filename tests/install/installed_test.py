@@ -5,7 +5,7 @@ files  the prefix holds exactly the program, the four completion files and the m
        each completion file is what the installed program prints for its shell, and the
        manual page is the generated one, which matches the reviewed golden file
        (WAVECAST_UPDATE_GOLDEN=1 rewrites it)
-man    man renders the installed page without a warning
+man    man renders the installed page without a warning of any kind (--warnings=all)
 
 Exit status 0 when every check held, 1 when one failed, 77 (skipped) when a tool is missing.
 """
@@ -73,7 +73,7 @@ def check_man(args, checker):
     page = os.path.join(args.prefix, MAN_PAGE)
     with tempfile.TemporaryDirectory() as home:
         env = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "MANWIDTH": "80", "HOME": home}
-        run = subprocess.run(["man", "--warnings", "-l", page], env=env, capture_output=True,
+        run = subprocess.run(["man", "--warnings=all", "-l", page], env=env, capture_output=True,
                              text=True)
     checker.check("man renders the page", run.returncode, 0)
     checker.check("man warns about nothing", run.stderr, "")
