@@ -6,7 +6,8 @@
 #
 #   bench/instruction_guard.sh PATH-TO-WAVECAST BUDGET-FILE
 #
-# Exits 77 (reported as skipped) when valgrind is missing.
+# Exits 77 (reported as skipped) when valgrind is missing. With WAVECAST_UPDATE_BUDGET=1 it
+# writes the measured counts into the budget file instead of checking them; review the diff.
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
@@ -25,8 +26,15 @@ if ! command -v valgrind >/dev/null; then
 fi
 
 failed=0
-while read -r budget words; do
-  case $budget in '' | '#'*) continue ;; esac
+updated=$(mktemp)
+trap 'rm -f "$updated"' EXIT
+while IFS= read -r line; do
+  read -r budget words <<<"$line"
+  case $budget in '' | '#'*)
+    echo "$line" >>"$updated"
+    continue
+    ;;
+  esac
   eval "args=($words)"
   count=$(env -i TZ=UTC0 valgrind --tool=callgrind --callgrind-out-file=/dev/null \
     "$wavecast" "${args[@]}" 2>&1 >/dev/null | awk '/Collected :/ { print $NF }')
@@ -35,6 +43,7 @@ while read -r budget words; do
     failed=1
     continue
   fi
+  echo "$count $words" >>"$updated"
   limit=$((budget + budget * margin / 100))
   if ((count > limit)); then
     echo "FAIL  wavecast $words: $count instructions, budget $budget (+$margin% = $limit)"
@@ -46,4 +55,9 @@ while read -r budget words; do
     echo "ok    wavecast $words: $count instructions, budget $budget"
   fi
 done <"$budgets"
+if [ "${WAVECAST_UPDATE_BUDGET:-}" = 1 ]; then
+  cp "$updated" "$budgets"
+  echo "budget file rewritten with the measured counts: $budgets"
+  exit 0
+fi
 exit $failed

@@ -26,19 +26,27 @@ MaybeError BoolValue::Set(std::string_view text) {
   return std::nullopt;
 }
 
+namespace {
+
+std::vector<Flag*>::const_iterator FirstNotBefore(const std::vector<Flag*>& byName,
+                                                  std::string_view name) {
+  return std::lower_bound(byName.begin(), byName.end(), name,
+                          [](const Flag* flag, std::string_view n) { return flag->name < n; });
+}
+
+}  // namespace
+
 void FlagSet::Add(Flag& flag) {
-  if (byName_.count(flag.name) != 0) Panic("flag redefined: " + flag.name);
+  const auto at = FirstNotBefore(byName_, flag.name);
+  if (at != byName_.end() && (*at)->name == flag.name) Panic("flag redefined: " + flag.name);
   if (flag.shorthand.size() > 1) {
     Panic("flag shorthand " + Quote(flag.shorthand) + " is more than one byte");
   }
-  if (!flag.shorthand.empty()) {
-    auto [it, inserted] = byShorthand_.emplace(flag.shorthand[0], &flag);
-    if (!inserted) {
-      Panic("unable to redefine shorthand " + Quote(flag.shorthand) + ": already used for flag " +
-            it->second->name);
-    }
+  if (const Flag* taken = LookupShorthand(flag.shorthand)) {
+    Panic("unable to redefine shorthand " + Quote(flag.shorthand) + ": already used for flag " +
+          taken->name);
   }
-  byName_.emplace(flag.name, &flag);
+  byName_.insert(at, &flag);
   ordered_.push_back(&flag);
 }
 
@@ -56,15 +64,17 @@ Flag& FlagSet::Own(std::unique_ptr<Flag> flag) {
 }
 
 Flag* FlagSet::Lookup(std::string_view name) const {
-  auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : it->second;
+  const auto at = FirstNotBefore(byName_, name);
+  return at != byName_.end() && (*at)->name == name ? *at : nullptr;
 }
 
 Flag* FlagSet::LookupShorthand(std::string_view shorthand) const {
   if (shorthand.size() > 1) Panic("shorthand lookup with more than one byte: " + Quote(shorthand));
   if (shorthand.empty()) return nullptr;
-  auto it = byShorthand_.find(shorthand[0]);
-  return it == byShorthand_.end() ? nullptr : it->second;
+  for (Flag* flag : ordered_) {
+    if (flag->shorthand == shorthand) return flag;
+  }
+  return nullptr;
 }
 
 bool FlagSet::Changed(std::string_view name) const {
@@ -73,13 +83,7 @@ bool FlagSet::Changed(std::string_view name) const {
 }
 
 const std::vector<Flag*>& FlagSet::Enumerate() {
-  if (!sortedEnumeration_) return ordered_;
-  if (sorted_.size() != ordered_.size()) {
-    sorted_ = ordered_;
-    std::sort(sorted_.begin(), sorted_.end(),
-              [](const Flag* a, const Flag* b) { return a->name < b->name; });
-  }
-  return sorted_;
+  return sortedEnumeration_ ? byName_ : ordered_;
 }
 
 bool FlagSet::HasAvailableFlags() const {

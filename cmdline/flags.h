@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,11 +90,10 @@ class FlagSet {
   friend MaybeError ParseArguments(FlagSet& set, const std::vector<std::string>& args);
 
   bool sortedEnumeration_;
-  std::map<std::string, Flag*, std::less<>> byName_;
-  std::map<char, Flag*> byShorthand_;
+  // A set holds a handful of flags: sorted vectors find them faster than maps and cost no node
+  // allocations, which start-up pays for every flag of every command the layer builds.
+  std::vector<Flag*> byName_;  // ascending byte order of long names
   std::vector<Flag*> ordered_;
-  // Re-sorted only when its length differs from the number of flags: flags are never removed.
-  std::vector<Flag*> sorted_;
   std::vector<std::string> positional_;
   std::vector<std::unique_ptr<Flag>> owned_;
 };
