@@ -22,11 +22,15 @@ void AssembleTree() {
 
 }  // namespace
 
-cmdline::Command rootCmd{
-    .use = "wavecast",
-    .shortDesc = "A socket.io server",
-    .action = RunRoot,
-};
+cmdline::Command NewRootCommand() {
+  return {
+      .use = "wavecast",
+      .shortDesc = "A socket.io server",
+      .action = RunRoot,
+  };
+}
+
+cmdline::Command rootCmd = NewRootCommand();
 
 cmdline::Command& CommandTree() {
   AssembleTree();

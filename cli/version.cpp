@@ -13,11 +13,15 @@ cmdline::MaybeError PrintVersion(cmdline::Command&, const cmdline::Args&) {
 
 }  // namespace
 
-cmdline::Command versionCmd{
-    .use = "version",
-    .shortDesc = "Print the version number of wavecast",
-    .longDesc = "Print the version number of wavecast",
-    .action = PrintVersion,
-};
+cmdline::Command NewVersionCommand() {
+  return {
+      .use = "version",
+      .shortDesc = "Print the version number of wavecast",
+      .longDesc = "Print the version number of wavecast",
+      .action = PrintVersion,
+  };
+}
+
+cmdline::Command versionCmd = NewVersionCommand();
 
 }  // namespace wavecast::cli

@@ -9,4 +9,7 @@ inline constexpr const char* kVersion = "v0.1";
 
 extern cmdline::Command versionCmd;
 
+// A new `version` command, as versionCmd is made (see NewRootCommand).
+cmdline::Command NewVersionCommand();
+
 }  // namespace wavecast::cli

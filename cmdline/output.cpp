@@ -91,10 +91,21 @@ void PrintErrF(const Command& cmd, std::string_view format,
   PrintErr(cmd, Format(format, args));
 }
 
+namespace {
+
+FatalExit fatalExit = nullptr;
+
+}  // namespace
+
 void CheckFatal(const MaybeError& error) {
   if (!error) return;
   (void)StdErr().Write("Error: " + error->text + "\n");
+  if (fatalExit != nullptr) fatalExit(1);
   std::exit(1);
+}
+
+void SetFatalExitForTesting(FatalExit exit) {
+  fatalExit = exit;
 }
 
 }  // namespace wavecast::cmdline

@@ -23,14 +23,26 @@ MaybeError FdStream::Write(std::string_view text) {
   return std::nullopt;
 }
 
+namespace {
+
+OutputStream* outOverride = nullptr;
+OutputStream* errOverride = nullptr;
+
+}  // namespace
+
 OutputStream& StdOut() {
   static FdStream stream(STDOUT_FILENO, "/dev/stdout");
-  return stream;
+  return outOverride != nullptr ? *outOverride : stream;
 }
 
 OutputStream& StdErr() {
   static FdStream stream(STDERR_FILENO, "/dev/stderr");
-  return stream;
+  return errOverride != nullptr ? *errOverride : stream;
+}
+
+void SetStandardStreamsForTesting(OutputStream* out, OutputStream* err) {
+  outOverride = out;
+  errOverride = err;
 }
 
 }  // namespace wavecast::cmdline
