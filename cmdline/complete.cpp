@@ -177,7 +177,9 @@ std::string ActiveHelpVariable(std::string_view programName) {
 }
 
 Resolution InstallRequestCommand(Command& root, const Args& args) {
-  auto request = std::make_unique<Command>(Command{
+  // Built in place: a temporary Command moved into make_unique costs a few hundred
+  // instructions of start-up per command.
+  std::unique_ptr<Command> request(new Command{
       .use = std::string(kRequestName) + " [command-line]",
       .aliases = {std::string(kRequestNoDescName)},
       .shortDesc = "Request shell completion choices for the specified command-line",

@@ -87,7 +87,9 @@ std::string PowerShellLongDesc(std::string_view name) {
 std::unique_ptr<Command> MakeShellCommand(std::string_view shell, std::string longDesc,
                                           bool flagsInUseLine, ScriptWriter writer,
                                           const std::shared_ptr<ScriptSettings>& settings) {
-  auto cmd = std::make_unique<Command>(Command{
+  // Built in place: a temporary Command moved into make_unique costs a few hundred
+  // instructions of start-up per command.
+  std::unique_ptr<Command> cmd(new Command{
       .use = std::string(shell),
       .shortDesc = "Generate the autocompletion script for " + std::string(shell),
       .longDesc = std::move(longDesc),
@@ -122,7 +124,7 @@ void AddCompletionCommand(Command& root) {
   settings->out = &OutOrStdout(root);
 
   const std::string_view name = Name(root);
-  auto completion = std::make_unique<Command>(Command{
+  std::unique_ptr<Command> completion(new Command{
       .use = "completion",
       .shortDesc = "Generate the autocompletion script for the specified shell",
       .longDesc = FillTemplate("Generate the autocompletion script for %[1]s for the specified "

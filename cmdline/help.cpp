@@ -163,7 +163,9 @@ std::string UsageText(Command& cmd) {
 void AddHelpCommand(Command& root) {
   if (root.subcommands.empty()) return;
   if (root.helpCommand == nullptr) {
-    auto help = std::make_unique<Command>(Command{
+    // Built in place: a temporary Command moved into make_unique costs a few hundred
+    // instructions of start-up per command.
+    std::unique_ptr<Command> help(new Command{
         .use = "help [command]",
         .shortDesc = "Help about any command",
         .longDesc = "Help provides help for any command in the application.\nSimply type " +
