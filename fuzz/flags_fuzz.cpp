@@ -1,0 +1,119 @@
+// The flag parser on an arbitrary argument list, over a set with the program's two flags and
+// one more with a shorthand. Since every flag is boolean and never takes the next argument, a
+// successful parse leaves exactly the words that are no flag words before the first "--" and
+// everything after it; a failed one leaves a prefix of those and one of the four messages,
+// naming what the input holds.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "cmdline/flags.h"
+#include "fuzz/fuzz_input.h"
+
+namespace wavecast::fuzz {
+namespace {
+
+using Args = std::vector<std::string>;
+
+bool IsFlagWord(std::string_view arg) {
+  return arg.size() >= 2 && arg[0] == '-';
+}
+
+// What a successful parse leaves as positional arguments.
+Args ExpectedPositional(const Args& args) {
+  Args positional;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--") {
+      positional.insert(positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                        args.end());
+      break;
+    }
+    if (!IsFlagWord(args[i])) positional.push_back(args[i]);
+  }
+  return positional;
+}
+
+bool IsPrefix(const Args& prefix, const Args& of) {
+  if (prefix.size() > of.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (prefix[i] != of[i]) return false;
+  }
+  return true;
+}
+
+// Whether some flag word before the terminator satisfies `test`.
+template <typename Test>
+bool SomeFlagWord(const Args& args, Test test) {
+  for (const std::string& arg : args) {
+    if (arg == "--") return false;
+    if (IsFlagWord(arg) && test(std::string_view(arg))) return true;
+  }
+  return false;
+}
+
+// The failure names what the input holds: the whole argument, the long name typed, or the
+// rest of a short group.
+void CheckFailureText(const Args& args, const std::string& text) {
+  auto after = [&text](std::string_view prefix) -> std::string_view {
+    return std::string_view(text).substr(prefix.size());
+  };
+  if (text.starts_with("bad flag syntax: ")) {
+    const std::string_view arg = after("bad flag syntax: ");
+    Require(SomeFlagWord(args, [&](std::string_view a) { return a == arg; }),
+            "bad flag syntax names no argument", text);
+  } else if (text.starts_with("unknown flag: --")) {
+    const std::string_view name = after("unknown flag: --");
+    Require(SomeFlagWord(args,
+                         [&](std::string_view a) {
+                           return a.substr(0, 2) == "--" && a.substr(2).starts_with(name) &&
+                                  (a.size() == 2 + name.size() || a[2 + name.size()] == '=');
+                         }),
+            "unknown flag names no argument", text);
+  } else if (text.starts_with("unknown shorthand flag: '")) {
+    const std::size_t in = text.rfind("' in -");
+    Require(in != std::string::npos, "shorthand message shape", text);
+    const std::string_view rest = std::string_view(text).substr(in + 6);
+    Require(SomeFlagWord(args, [&](std::string_view a) { return a.ends_with(rest); }),
+            "shorthand message names no group", text);
+  } else {
+    Require(text.starts_with("invalid argument \""), "unexpected parse failure", text);
+    Require(text.ends_with(": invalid syntax"), "invalid argument message shape", text);
+  }
+}
+
+}  // namespace
+}  // namespace wavecast::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace wavecast;
+  using namespace wavecast::fuzz;
+  const Args args = SplitArgs(AsText(data, size));
+
+  cmdline::FlagSet set;
+  cmdline::DefineBoolFlag(set, "help", "h", false, "help for wavecast");
+  cmdline::DefineBoolFlag(set, "no-descriptions", "", false, "disable completion descriptions");
+  // A shorthand t makes "-test." groups meet a real flag.
+  cmdline::DefineBoolFlag(set, "trace", "t", false, "trace");
+
+  const Args expected = ExpectedPositional(args);
+  // The second parse of the same set starts a new positional list and must end the same way.
+  cmdline::MaybeError errors[2];
+  for (cmdline::MaybeError& error : errors) {
+    error = cmdline::ParseArguments(set, args);
+    if (error) {
+      CheckFailureText(args, error->text);
+      Require(IsPrefix(set.Positional(), expected), "positional arguments before a failure",
+              error->text);
+    } else {
+      Require(set.Positional() == expected, "positional arguments after success");
+    }
+    Require(std::holds_alternative<bool>(cmdline::ReadBoolFlag(set, "help")), "help unreadable");
+  }
+  Require(errors[0].has_value() == errors[1].has_value() &&
+              (!errors[0] || errors[0]->text == errors[1]->text),
+          "a second parse ends differently");
+  return 0;
+}

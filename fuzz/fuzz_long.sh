@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# One chunk of long local fuzzing: runs a target from the fuzz preset's build for a number of
+# minutes in parallel jobs, on a corpus in fuzz/long/<target> (git-ignored) that the next chunk
+# starts from. Findings land in fuzz/long/artifacts/. CPU time spent is appended to
+# fuzz/long/hours.log.
+#   fuzz/fuzz_long.sh <target> <minutes> [jobs] [build-dir]
+#   fuzz/fuzz_long.sh run 30 2 build/fuzz
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+target=$1 minutes=$2 jobs=${3:-1} build=$(realpath "${4:-build/fuzz}")
+corpus=fuzz/long/$target
+mkdir -p "$corpus" fuzz/long/artifacts fuzz/long/logs
+# The first chunk starts from the seeds and the committed corpus.
+if [ -z "$(ls -A "$corpus")" ]; then
+  python3 fuzz/seeds.py
+  cp fuzz/seeds/"$target"/* "$corpus"/
+  [ -d fuzz/corpus/"$target" ] && cp fuzz/corpus/"$target"/* "$corpus"/
+fi
+start=$(date +%s)
+# Parallel jobs write their logs (fuzz-<n>.log) into the current folder.
+logs=$root/fuzz/long/logs/$target-$start
+mkdir -p "$logs"
+(cd "$logs" && nice -n 10 "$build/fuzz/${target}_fuzz" -max_total_time=$((minutes * 60)) \
+  -timeout=10 -rss_limit_mb=2048 -max_len=4096 -jobs="$jobs" -workers="$jobs" \
+  -artifact_prefix="$root"/fuzz/long/artifacts/"$target"- "$root/$corpus" \
+  >"$logs"/main.log 2>&1) || status=$?
+end=$(date +%s)
+echo "$target $(date -d @"$start" -Is) jobs=$jobs cpu_seconds=$(( (end - start) * jobs )) status=${status:-0}" \
+  >>fuzz/long/hours.log
+exit "${status:-0}"

@@ -1,0 +1,276 @@
+// A whole run of the command line, as `Execute` makes it, on a fresh program tree for every
+// input (runs leave marks, the shared descriptions switch and the added commands on the tree),
+// with standard output and standard error captured in memory or failing every write, and the
+// process-ending path of the fatal report turned into a recorded outcome.
+//
+// The first byte sets the scene; the rest is the argument list:
+//   bits 0-2  BASH_COMP_DEBUG_FILE: 0 unset, 1 empty, 2 a scratch file, 3 a scratch folder,
+//             4 a file in a scratch folder that does not exist, 5 /dev/full, else unset
+//   bit 3     WAVECAST_ACTIVE_HELP=0        bit 4  the layer's active-help variable set to 0
+//   bit 5     standard output fails         bit 6  standard error fails
+//
+// Checked: a run ends in success, one error or the fatal report, never otherwise; an error is
+// reported first on standard error, followed by the hint line or by a usage text and an empty
+// line; a completion request answers with its directive line last, below 64, and says so on
+// standard error; help and usage texts end in exactly one line break; the same input gives the
+// same outputs on a second fresh tree.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/root.h"
+#include "cli/version.h"
+#include "cmdline/complete.h"
+#include "cmdline/execute.h"
+#include "cmdline/help.h"
+#include "cmdline/output.h"
+#include "cmdline/stream.h"
+#include "fuzz/fuzz_input.h"
+
+namespace wavecast::fuzz {
+namespace {
+
+using cmdline::Args;
+using cmdline::Command;
+
+// Thrown by the fatal path instead of ending the process.
+struct FatalExit {
+  int status;
+};
+
+[[noreturn]] void ThrowFatalExit(int status) {
+  throw FatalExit{status};
+}
+
+// A stream on which every write fails, as on a full disk.
+class FailingStream final : public cmdline::OutputStream {
+ public:
+  explicit FailingStream(std::string name) : name_(std::move(name)) {}
+  cmdline::MaybeError Write(std::string_view) override {
+    return cmdline::Error{"write " + name_ + ": no space left on device"};
+  }
+
+ private:
+  std::string name_;
+};
+
+std::string& ScratchDir() {
+  static std::string dir;
+  return dir;
+}
+
+void SetScene(std::uint8_t scene) {
+  const std::string& dir = ScratchDir();
+  switch (scene & 7) {
+    case 1:
+      setenv("BASH_COMP_DEBUG_FILE", "", 1);
+      break;
+    case 2:
+      setenv("BASH_COMP_DEBUG_FILE", (dir + "/debug.log").c_str(), 1);
+      break;
+    case 3:
+      setenv("BASH_COMP_DEBUG_FILE", dir.c_str(), 1);
+      break;
+    case 4:
+      setenv("BASH_COMP_DEBUG_FILE", (dir + "/missing/debug.log").c_str(), 1);
+      break;
+    case 5:
+      setenv("BASH_COMP_DEBUG_FILE", "/dev/full", 1);
+      break;
+    default:
+      unsetenv("BASH_COMP_DEBUG_FILE");
+      break;
+  }
+  auto toggle = [](const char* name, bool on) {
+    if (on) {
+      setenv(name, "0", 1);
+    } else {
+      unsetenv(name);
+    }
+  };
+  toggle("WAVECAST_ACTIVE_HELP", (scene & 8) != 0);
+  toggle(cmdline::kLayerActiveHelpVariable, (scene & 16) != 0);
+}
+
+struct Outcome {
+  enum class Kind { kSuccess, kError, kFatal };
+  Kind kind = Kind::kSuccess;
+  std::string errorText;
+  bool request = false;  // the run served a completion request
+  std::string out;       // empty when the stream fails
+  std::string err;
+  std::vector<std::string> renderFaults;  // help and usage texts not ending in one line break
+};
+
+void CheckRendering(Command& cmd, Outcome& outcome) {
+  auto endsInOneBreak = [](const std::string& text) {
+    return text.ends_with('\n') && !text.ends_with("\n\n");
+  };
+  if (!endsInOneBreak(cmdline::RenderHelp(cmd))) outcome.renderFaults.push_back("help");
+  if (!endsInOneBreak(cmdline::RenderUsage(cmd))) outcome.renderFaults.push_back("usage");
+  for (Command* sub : cmd.subcommands)
+    CheckRendering(*sub, outcome);
+}
+
+Outcome Run(std::uint8_t scene, const Args& args) {
+  Command root = cli::NewRootCommand();
+  Command version = cli::NewVersionCommand();
+  cmdline::AddCommand(root, {&version});
+
+  cmdline::StringStream out, err;
+  FailingStream failingOut("/dev/stdout"), failingErr("/dev/stderr");
+  cmdline::OutputStream* outStream =
+      (scene & 32) != 0 ? static_cast<cmdline::OutputStream*>(&failingOut) : &out;
+  cmdline::OutputStream* errStream =
+      (scene & 64) != 0 ? static_cast<cmdline::OutputStream*>(&failingErr) : &err;
+  cmdline::SetStandardStreamsForTesting(outStream, errStream);
+
+  Outcome outcome;
+  try {
+    const cmdline::RunResult result = cmdline::RunCommandLine(root, args);
+    outcome.request = result.command != nullptr && cmdline::IsRequestCommand(*result.command);
+    if (result.error) {
+      // What Execute does next, short of ending the process.
+      outcome.kind = Outcome::Kind::kError;
+      outcome.errorText = result.error->text;
+      (void)cmdline::StdOut().Write(result.error->text + "\n");
+    }
+  } catch (const FatalExit& fatal) {
+    Require(fatal.status == 1, "fatal exit status");
+    outcome.kind = Outcome::Kind::kFatal;
+  }
+  cmdline::SetStandardStreamsForTesting(nullptr, nullptr);
+  outcome.out = out.str();
+  outcome.err = err.str();
+  CheckRendering(root, outcome);
+  return outcome;
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+bool IsDirectiveLine(std::string_view line) {
+  if (line.size() < 2 || line[0] != ':') return false;
+  for (const char c : line.substr(1)) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+void CheckRequestAnswer(const Outcome& outcome, std::uint8_t scene, bool descriptions) {
+  if ((scene & 32) == 0) {
+    const std::string& out = outcome.out;
+    Require(out.ends_with('\n'), "answer does not end in a line break", out);
+    const std::vector<std::string_view> lines = Lines(out);
+    Require(!lines.empty() && IsDirectiveLine(lines.back()), "answer has no directive line", out);
+    Require(lines.back().size() <= 3 && std::stoi(std::string(lines.back().substr(1))) < 64,
+            "directive of 64 or more", out);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      Require(!IsDirectiveLine(lines[i]), "more than one directive line", out);
+      Require(descriptions || lines[i].find('\t') == std::string_view::npos,
+              "description without descriptions", out);
+    }
+  }
+  if ((scene & 64) == 0) {
+    const std::vector<std::string_view> lines = Lines(outcome.err);
+    Require(!lines.empty() && lines.back().starts_with("Completion ended with directive: ") &&
+                lines.back().find("ERROR") == std::string_view::npos,
+            "closing line missing", outcome.err);
+  }
+}
+
+void CheckErrorReport(const Outcome& outcome) {
+  const std::string& text = outcome.errorText;
+  Require(!text.empty() && text[0] >= 'a' && text[0] <= 'z', "error text start", text);
+  const std::string first = "Error: " + text + "\n";
+  Require(outcome.err.starts_with(first), "error line is not first on standard error", outcome.err);
+  const std::string_view rest = std::string_view(outcome.err).substr(first.size());
+  if (rest == "Run 'wavecast --help' for usage.\n") return;
+  Require(rest.starts_with("Usage:") && rest.ends_with("\n\n") && !rest.ends_with("\n\n\n"),
+          "error line not followed by the hint or a usage text and an empty line", outcome.err);
+}
+
+void Check(std::uint8_t scene, const Args& args, const Outcome& outcome) {
+  const bool outCaptured = (scene & 32) == 0;
+  const bool errCaptured = (scene & 64) == 0;
+  for (const std::string& fault : outcome.renderFaults)
+    Broken("a " + fault + " text does not end in exactly one line break");
+
+  const bool asksForRequest =
+      !args.empty() && (args[0] == cmdline::kRequestName || args[0] == cmdline::kRequestNoDescName);
+  switch (outcome.kind) {
+    case Outcome::Kind::kFatal:
+      // Only a debug file that cannot be written, or a usage text that cannot, end the run so.
+      Require((scene & 7) == 5 || !errCaptured, "fatal report with nothing unwritable");
+      if (errCaptured) {
+        const std::vector<std::string_view> lines = Lines(outcome.err);
+        Require(!lines.empty() && lines.back().starts_with("Error: write /dev/full: "),
+                "fatal report is not the last line", outcome.err);
+      }
+      return;
+    case Outcome::Kind::kError:
+      Require(!outcome.request || args.size() == 1, "a completion request failed",
+              outcome.errorText);
+      if (errCaptured) CheckErrorReport(outcome);
+      return;
+    case Outcome::Kind::kSuccess:
+      if (errCaptured) {
+        Require(!outcome.err.starts_with("Error:"), "error report after a success", outcome.err);
+      }
+      break;
+  }
+  if (asksForRequest && args.size() >= 2) {
+    Require(outcome.request, "request command not selected");
+  }
+  if (outcome.request) {
+    CheckRequestAnswer(outcome, scene, args.empty() || args[0] != cmdline::kRequestNoDescName);
+  } else if (outCaptured && !outcome.out.empty()) {
+    Require(outcome.out.ends_with('\n') && !outcome.out.ends_with("\n\n"),
+            "output does not end in exactly one line break", outcome.out);
+  }
+}
+
+}  // namespace
+}  // namespace wavecast::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  using namespace wavecast;
+  char pattern[] = "/tmp/wavecast-fuzz-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  fuzz::ScratchDir() = pattern;
+  cmdline::SetFatalExitForTesting(fuzz::ThrowFatalExit);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace wavecast::fuzz;
+  if (size == 0) return 0;
+  const std::uint8_t scene = data[0];
+  const wavecast::cmdline::Args args = SplitArgs(AsText(data + 1, size - 1));
+  SetScene(scene);
+  const Outcome first = Run(scene, args);
+  Check(scene, args, first);
+  const Outcome second = Run(scene, args);
+  Require(second.kind == first.kind && second.out == first.out && second.err == first.err,
+          "a second run on a fresh tree differs", first.out + first.err);
+  // The scratch debug file only grows; keep it small.
+  unlink((ScratchDir() + "/debug.log").c_str());
+  return 0;
+}
