@@ -1,6 +1,8 @@
 // The completion debug file: every error line of a request is appended to the file named by
 // BASH_COMP_DEBUG_FILE (created 0644 when missing) before it goes to standard error; a file
-// that cannot be written once opened ends the run with the fatal report.
+// that cannot be opened (a folder, no write permission) is skipped; a file that cannot be
+// written once opened ends the run with the fatal report.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,10 +36,11 @@ class DebugFileTest : public testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  RunResult Request(const std::string& debugFile, const std::vector<std::string>& words) {
+  RunResult Request(const std::string& debugFile, const std::vector<std::string>& words,
+                    Streams streams = {}) {
     std::vector<std::string> args = {"__complete"};
     args.insert(args.end(), words.begin(), words.end());
-    return RunProgram(args, DefaultEnv({"BASH_COMP_DEBUG_FILE=" + debugFile}));
+    return RunProgram(args, DefaultEnv({"BASH_COMP_DEBUG_FILE=" + debugFile}), streams);
   }
 
   std::filesystem::path dir_;
@@ -75,6 +78,35 @@ TEST_F(DebugFileTest, FolderIsSkipped) {
   EXPECT_EQ(result.out, ":0\n");
   EXPECT_EQ(result.err,
             kErrorLine + "Completion ended with directive: ShellCompDirectiveDefault\n");
+}
+
+TEST_F(DebugFileTest, FileWithoutWritePermissionIsSkipped) {
+  const std::filesystem::path file = dir_ / "read-only.log";
+  std::ofstream(file) << "kept\n";
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  // Root may write any file; then there is nothing to skip.
+  if (const int probe = open(file.c_str(), O_WRONLY); probe >= 0) {
+    close(probe);
+    GTEST_SKIP() << "this user can write a file without write permission";
+  }
+  const RunResult result = Request(file, {"foo", ""});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out, ":0\n");
+  EXPECT_EQ(result.err,
+            kErrorLine + "Completion ended with directive: ShellCompDirectiveDefault\n");
+  EXPECT_EQ(ReadFile(file), "kept\n");
+}
+
+// With standard output closed, the debug file is opened on its descriptor; the answer must not
+// follow the error line into the file.
+TEST_F(DebugFileTest, ClosedStandardOutputLeavesTheFileAlone) {
+  if (ProgramIsWrapped()) GTEST_SKIP() << "under a wrapper standard output does not stay closed";
+  const std::filesystem::path file = dir_ / "debug.log";
+  const RunResult result = Request(file, {"foo", ""}, {.out = Sink::kClosed});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err,
+            kErrorLine + "Completion ended with directive: ShellCompDirectiveDefault\n");
+  EXPECT_EQ(ReadFile(file), kErrorLine);
 }
 
 TEST_F(DebugFileTest, FailedWriteIsFatal) {

@@ -5,6 +5,9 @@
 // it. To add a case, add a row; long expected texts go in golden files via Golden("name").
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,14 +20,29 @@
 namespace wavecast::program {
 namespace {
 
+// The arguments of a row, shared by the copies that the test framework makes of the row:
+// some rows hold 100,000 arguments, and every test process builds the whole table.
+class ArgList {
+ public:
+  ArgList() : ArgList(std::vector<std::string>{}) {}
+  ArgList(std::initializer_list<std::string> args)  // NOLINT(google-explicit-constructor)
+      : ArgList(std::vector<std::string>(args)) {}
+  ArgList(std::vector<std::string> args)  // NOLINT(google-explicit-constructor)
+      : args_(std::make_shared<const std::vector<std::string>>(std::move(args))) {}
+  const std::vector<std::string>& Get() const { return *args_; }
+
+ private:
+  std::shared_ptr<const std::vector<std::string>> args_;
+};
+
 struct ProgramCase {
-  const char* name;               // the test's name: letters, digits and underscores
-  std::vector<std::string> args;  // after the program name, byte for byte
-  std::vector<std::string> env;   // added to DefaultEnv()
-  Expected out;                   // standard output after the start-up line
-  Expected err;                   // standard error
-  int status;                     // exit status
-  bool startupLine = true;        // standard output begins with the start-up line
+  const char* name;              // the test's name: letters, digits and underscores
+  ArgList args;                  // after the program name, byte for byte
+  std::vector<std::string> env;  // added to DefaultEnv()
+  Expected out;                  // standard output after the start-up line
+  Expected err;                  // standard error
+  int status;                    // exit status
+  bool startupLine = true;       // standard output begins with the start-up line
 };
 
 // Keeps failure messages to the row's name instead of a byte dump of the whole struct.
@@ -110,6 +128,35 @@ const std::string kBashUsage =
 ProgramCase BashFailure(const char* name, std::vector<std::string> args, const std::string& text) {
   return {name, std::move(args), {}, text + "\n", "Error: " + text + "\n" + kBashUsage + "\n", 1,
           false};
+}
+
+// Edges of the input. The longest single argument that the kernel passes is 128 KiB less its
+// terminating NUL byte.
+constexpr std::size_t kLongestArg = 128 * 1024 - 1;
+
+// `prefix` filled up with `fill` to the longest argument.
+std::string Longest(const std::string& prefix, char fill) {
+  return prefix + std::string(kLongestArg - prefix.size(), fill);
+}
+
+// `before`, then `word` as often as it takes to make `count` arguments in all.
+std::vector<std::string> Many(std::size_t count, const std::string& word,
+                              std::vector<std::string> before = {}) {
+  before.resize(count, word);
+  return before;
+}
+
+// [`a` `a` ...] for `count` words a.
+std::string BackQuotedList(std::size_t count, const std::string& word) {
+  std::string list = "[";
+  for (std::size_t i = 0; i < count; ++i)
+    list += (i == 0 ? "`" : " `") + word + "`";
+  return list + "]";
+}
+
+std::string InvalidBool(const std::string& quoted) {
+  return "invalid argument " + quoted + " for \"-h, --help\" flag: ParseBool: parsing " + quoted +
+         ": invalid syntax";
 }
 
 const ProgramCase kCases[] = {
@@ -397,6 +444,91 @@ const ProgramCase kCases[] = {
      false},
     // The request command parses no flags: --help is the word being completed.
     Request("HelpFlagIsTheWord", {"--help"}, "--help\thelp for wavecast\n:4\n", kClosingNoFile),
+
+    // Empty arguments are passed over by lookup and are positional arguments for the parser.
+    {"EmptyArguments", {"", ""}, {}, "wavvecast called\n", "", 0},
+    {"ManyEmptyArguments", Many(100000, ""), {}, "wavvecast called\n", "", 0},
+    Help("EmptyHelpTopicIsTheRoot", {"help", ""}, "help_root"),
+    BashFailure("EmptyWordAfterAShell", {"completion", "bash", ""},
+                "unknown command \"\" for \"wavecast completion bash\""),
+    Request("EmptyTypedWordIsPositional", {"", ""}, ":0\n", kClosingDefault),
+
+    // The longest single argument, in each place an argument can take.
+    LookupFailure("LongestCommandWord", {Longest("", 'a')},
+                  "unknown command \"" + Longest("", 'a') + "\" for \"wavecast\""),
+    RootFailure("LongestFlagName", {Longest("--", 'a')}, "unknown flag: " + Longest("--", 'a')),
+    Help("LongestShorthandGroup", {Longest("-", 'h')}, "help_root"),
+    RootFailure("LongestFlagValue", {Longest("--help=", 'x')},
+                InvalidBool("\"" + Longest("--help=", 'x').substr(7) + "\"")),
+    {"LongestHelpTopic",
+     {"help", Longest("", 'a')},
+     {},
+     "",
+     "Unknown help topic [`" + Longest("", 'a') + "`]\n" + kRootUsageNoFlags,
+     0},
+    Request("LongestWordToComplete", {Longest("", 'a')}, ":4\n", kClosingNoFile),
+    Request("LongestFlagToComplete", {Longest("-", 'h')}, ":4\n", kClosingNoFile),
+
+    // 100,000 arguments.
+    {"ManyArgumentsAfterVersion", Many(100000, "a", {"version"}), {}, kVersionLine, "", 0},
+    Help("ManyHelpFlags", Many(100000, "-h"), "help_root"),
+    {"ManyDashes", Many(100000, "-"), {}, "wavvecast called\n", "", 0},
+    {"ManyUnknownHelpTopics",
+     Many(100000, "a", {"help"}),
+     {},
+     "",
+     "Unknown help topic " + BackQuotedList(99999, "a") + "\n" + kRootUsageNoFlags,
+     0},
+    Request("ManyWordsBeforeAHelpTopic", Many(99999, "", Many(99998, "completion", {"help"})),
+            kShells + ":4\n", kClosingNoFile),
+
+    // Invalid UTF-8 and control bytes: %q escapes them, %s passes them on unchanged.
+    LookupFailure("ControlBytesInCommandWord", {"a\nb\x1b[31m"},
+                  "unknown command \"a\\nb\\x1b[31m\" for \"wavecast\""),
+    LookupFailure("LongestInvalidCommandWord", {Longest("", '\xff')},
+                  [] {
+                    std::string text = "unknown command \"";
+                    for (std::size_t i = 0; i < kLongestArg; ++i)
+                      text += "\\xff";
+                    return text + "\" for \"wavecast\"";
+                  }()),
+    RootFailure("InvalidFlagName", {"--\xff\x01"}, "unknown flag: --\xff\x01"),
+    RootFailure("NewlineInFlagName", {"--a\nb=1"}, "unknown flag: --a\nb"),
+    RootFailure("InvalidByteInShorthandGroup", {"-h\xff"},
+                "unknown shorthand flag: '\xc3\xbf' in -\xff"),
+    RootFailure("C1ControlShorthand", {"-\x80"}, "unknown shorthand flag: '\\u0080' in -\x80"),
+    RootFailure("DeleteShorthand", {"-\x7f"}, "unknown shorthand flag: '\\x7f' in -\x7f"),
+    RootFailure("NewlineShorthand", {"-\n"}, "unknown shorthand flag: '\\n' in -\n"),
+    RootFailure("InvalidFlagValue", {"--help=\xff\n"}, InvalidBool("\"\\xff\\n\"")),
+    {"InvalidHelpTopics",
+     {"help", "\xff", "a\nb", "a\tb", "\xef\xbb\xbf"},
+     {},
+     "",
+     "Unknown help topic [\"\\xff\" \"a\\nb\" `a\tb` \"\\ufeff\"]\n" + kRootUsageNoFlags,
+     0},
+    Request("InvalidWordToComplete", {"\xff"}, ":4\n", kClosingNoFile),
+    Request("InvalidFlagToComplete", {"-\xff"}, ":4\n", kClosingNoFile),
+    Request(
+        "InvalidTypedWords", {"\xff", "a\nb", ""}, ":0\n",
+        "[Debug] [Error] Unable to find a command for arguments: [\xff a\nb]\n" + kClosingDefault),
+    Request(
+        "InvalidFlagBeforeValue", {"version", "--\x01="}, ":0\n",
+        "[Debug] [Error] Subcommand 'version' does not support flag '\x01'\n" + kClosingDefault),
+
+    // Long runs of "-" and "=".
+    RootFailure("LongestDashes", {Longest("", '-')}, "bad flag syntax: " + Longest("", '-')),
+    LookupFailure("LongestEquals", {Longest("", '=')},
+                  "unknown command \"" + Longest("", '=') + "\" for \"wavecast\""),
+    RootFailure("LongestEqualsShorthandGroup", {Longest("-", '=')},
+                "unknown shorthand flag: '=' in " + Longest("-", '=')),
+    RootFailure("LongestEqualsAfterLongFlag", {Longest("--help", '=')},
+                InvalidBool("\"" + Longest("--help", '=').substr(7) + "\"")),
+    RootFailure("LongestEqualsAfterShorthand", {Longest("-h", '=')},
+                InvalidBool("\"" + Longest("-h", '=').substr(3) + "\"")),
+    Request("LongestDashesToComplete", {Longest("", '-')}, ":4\n", kClosingNoFile),
+    Request("DashesBeforeTheWord", {std::string(100, '-'), ""}, ":0\n",
+            "[Debug] [Error] Error while parsing flags from args [" + std::string(100, '-') +
+                "]: bad flag syntax: " + std::string(100, '-') + "\n" + kClosingDefault),
 };
 
 // Compares `actual` with the expected text, or rewrites the golden file when asked to.
@@ -421,7 +553,7 @@ class ProgramTest : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(ProgramTest, OutputsAndStatus) {
   const ProgramCase& programCase = GetParam();
-  const RunResult result = RunProgram(programCase.args, DefaultEnv(programCase.env));
+  const RunResult result = RunProgram(programCase.args.Get(), DefaultEnv(programCase.env));
 
   EXPECT_EQ(result.termSignal, 0) << "killed by a signal";
   EXPECT_EQ(result.exitStatus, programCase.status);

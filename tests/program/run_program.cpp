@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <sstream>
 #include <system_error>
 
 namespace wavecast::program {
@@ -78,12 +80,44 @@ struct SpawnSetup {
   }
 };
 
+// Sets up one standard stream of the child. For a sink other than the pipe the harness reads,
+// the pipe's reading end is closed at once, so that Drain sees its end of file.
+void ConnectStream(SpawnSetup& setup, Sink sink, int fd, Fd& readEnd, Fd& writeEnd) {
+  switch (sink) {
+    case Sink::kCaptured:
+      posix_spawn_file_actions_adddup2(&setup.actions, writeEnd.Get(), fd);
+      return;
+    case Sink::kFull:
+      posix_spawn_file_actions_addopen(&setup.actions, fd, "/dev/full", O_WRONLY, 0);
+      break;
+    case Sink::kClosed:
+      posix_spawn_file_actions_addclose(&setup.actions, fd);
+      break;
+    case Sink::kBrokenPipe:
+      posix_spawn_file_actions_adddup2(&setup.actions, writeEnd.Get(), fd);
+      break;
+  }
+  readEnd.Close();
+}
+
+// The words of WAVECAST_PROGRAM_WRAPPER, or none.
+std::vector<std::string> WrapperWords() {
+  std::vector<std::string> words;
+  const char* wrapper = std::getenv("WAVECAST_PROGRAM_WRAPPER");
+  if (wrapper == nullptr) return words;
+  std::istringstream in(wrapper);
+  for (std::string word; in >> word;)
+    words.push_back(word);
+  return words;
+}
+
 // Reads both pipes until both reach end of file; whichever has data is read first.
 void Drain(Fd& outRead, Fd& errRead, RunResult& result) {
   std::array<pollfd, 2> polls{pollfd{outRead.Get(), POLLIN, 0}, pollfd{errRead.Get(), POLLIN, 0}};
   std::array<std::string*, 2> sinks{&result.out, &result.err};
   std::array<char, 65536> buffer{};
-  int open = 2;
+  // poll passes over negative descriptors: a stream that is not captured is never read.
+  int open = (outRead.Get() >= 0 ? 1 : 0) + (errRead.Get() >= 0 ? 1 : 0);
   while (open > 0) {
     if (poll(polls.data(), polls.size(), -1) < 0) {
       if (errno == EINTR) continue;
@@ -106,6 +140,10 @@ void Drain(Fd& outRead, Fd& errRead, RunResult& result) {
 
 }  // namespace
 
+bool ProgramIsWrapped() {
+  return !WrapperWords().empty();
+}
+
 std::vector<std::string> DefaultEnv(const std::vector<std::string>& extra) {
   std::vector<std::string> env{kDefaultPath};
   env.insert(env.end(), extra.begin(), extra.end());
@@ -113,10 +151,16 @@ std::vector<std::string> DefaultEnv(const std::vector<std::string>& extra) {
 }
 
 RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                     FullStreams full) {
-  std::vector<std::string> argvTexts{kProgramPath};
+                     Streams streams) {
+  std::vector<std::string> argvTexts = WrapperWords();
+  const bool wrapped = !argvTexts.empty();
+  argvTexts.push_back(kProgramPath);
   argvTexts.insert(argvTexts.end(), args.begin(), args.end());
   std::vector<std::string> envTexts = env;
+  // The sanitizer settings of the test run apply to the program too; it reads neither.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) envTexts.push_back(std::string(name) + "=" + value);
+  }
   std::vector<char*> argv = CStrings(argvTexts);
   std::vector<char*> envp = CStrings(envTexts);
 
@@ -126,16 +170,8 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std
 
   SpawnSetup setup;
   posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  if (full.out) {
-    posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
-  } else {
-    posix_spawn_file_actions_adddup2(&setup.actions, outWrite.Get(), STDOUT_FILENO);
-  }
-  if (full.err) {
-    posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, "/dev/full", O_WRONLY, 0);
-  } else {
-    posix_spawn_file_actions_adddup2(&setup.actions, errWrite.Get(), STDERR_FILENO);
-  }
+  ConnectStream(setup, streams.out, STDOUT_FILENO, outRead, outWrite);
+  ConnectStream(setup, streams.err, STDERR_FILENO, errRead, errWrite);
   // The test runner may have SIGPIPE ignored or signals blocked; the program should not
   // inherit either.
   sigset_t defaults;
@@ -149,7 +185,9 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std
 
   pid_t pid = 0;
   const int spawnError =
-      posix_spawn(&pid, kProgramPath, &setup.actions, &setup.attr, argv.data(), envp.data());
+      wrapped
+          ? posix_spawnp(&pid, argv[0], &setup.actions, &setup.attr, argv.data(), envp.data())
+          : posix_spawn(&pid, kProgramPath, &setup.actions, &setup.attr, argv.data(), envp.data());
   if (spawnError != 0) ThrowErrno(spawnError, "posix_spawn");
   // Only the child may hold the write ends, or the reads below never see end of file.
   outWrite.Close();

@@ -23,17 +23,32 @@ struct RunResult {
 // ("NAME=value" each). DefaultEnv({"TZ=UTC0"}) -> {"PATH=...", "TZ=UTC0"}
 std::vector<std::string> DefaultEnv(const std::vector<std::string>& extra = {});
 
-// Which standard streams of the child go to /dev/full, where every write fails; what such a
-// stream receives is not captured.
-struct FullStreams {
-  bool out = false;
-  bool err = false;
+// Where a standard stream of the child goes. Only a captured stream's text reaches RunResult.
+enum class Sink {
+  kCaptured,    // a pipe that the harness reads
+  kFull,        // /dev/full: every write fails with "no space left on device"
+  kClosed,      // no open descriptor: every write fails with "bad file descriptor"
+  kBrokenPipe,  // a pipe whose reading end is closed before the start: a write raises SIGPIPE
+};
+
+struct Streams {
+  Sink out = Sink::kCaptured;
+  Sink err = Sink::kCaptured;
 };
 
 // Runs the wavecast binary with argv[0] set to its path, followed by `args` exactly, and with
-// `env` as its whole environment; waits for it to end. Throws std::system_error when the
+// `env` as its whole environment (plus the test process's ASAN_OPTIONS and UBSAN_OPTIONS, if
+// any); waits for it to end. Throws std::system_error when the
 // process cannot be started or its output cannot be read.
+//
+// When the test process's environment has WAVECAST_PROGRAM_WRAPPER (blank-separated words,
+// such as a valgrind command line), the binary runs under that command instead, found on the
+// test process's PATH; the wrapper must leave the program's outputs and status alone.
 RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                     FullStreams full = {});
+                     Streams streams = {});
+
+// Whether RunProgram runs the binary under a wrapper. A wrapper opens files of its own, which
+// take the lowest free descriptor: under one, a closed standard stream does not stay closed.
+bool ProgramIsWrapped();
 
 }  // namespace wavecast::program
