@@ -23,6 +23,7 @@ logs=$root/fuzz/long/logs/$target-$start
 mkdir -p "$logs"
 (cd "$logs" && nice -n 10 "$build/fuzz/${target}_fuzz" -max_total_time=$((minutes * 60)) \
   -timeout=10 -rss_limit_mb=2048 -max_len=4096 -jobs="$jobs" -workers="$jobs" \
+  -dict="$root"/fuzz/words.dict \
   -artifact_prefix="$root"/fuzz/long/artifacts/"$target"- "$root/$corpus" \
   >"$logs"/main.log 2>&1) || status=$?
 end=$(date +%s)
