@@ -30,7 +30,9 @@ cmdline::Command NewRootCommand() {
   };
 }
 
-cmdline::Command rootCmd = NewRootCommand();
+// Never destroyed: the tree lives until the process ends, and tearing it down at exit would cost
+// a completion request several thousand instructions for nothing.
+cmdline::Command& rootCmd = *new cmdline::Command(NewRootCommand());
 
 cmdline::Command& CommandTree() {
   AssembleTree();

@@ -6,7 +6,7 @@
 
 namespace wavecast::cli {
 
-extern cmdline::Command rootCmd;
+extern cmdline::Command& rootCmd;
 
 // rootCmd with the program's commands added, as every run and the build-time tools see it.
 cmdline::Command& CommandTree();

@@ -22,6 +22,7 @@ cmdline::Command NewVersionCommand() {
   };
 }
 
-cmdline::Command versionCmd = NewVersionCommand();
+// Never destroyed, like rootCmd.
+cmdline::Command& versionCmd = *new cmdline::Command(NewVersionCommand());
 
 }  // namespace wavecast::cli

@@ -7,7 +7,7 @@ namespace wavecast::cli {
 
 inline constexpr const char* kVersion = "v0.1";
 
-extern cmdline::Command versionCmd;
+extern cmdline::Command& versionCmd;
 
 // A new `version` command, as versionCmd is made (see NewRootCommand).
 cmdline::Command NewVersionCommand();
