@@ -31,9 +31,9 @@ bool IsCommandWord(std::string_view word) {
   return !word.empty() && !StartsWithDash(word);
 }
 
-// Both scans take the flag set of the command that the words are relative to, composed.
-std::vector<std::string> CommandWords(const FlagSet& flags, const Args& args) {
-  std::vector<std::string> words;
+// The index of the first command word of `args`, or args.size() when there is none. The scan
+// takes the flag set of the command that the words are relative to, composed.
+std::size_t FirstCommandWord(const FlagSet& flags, const Args& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (IsTerminator(arg)) break;
@@ -43,26 +43,9 @@ std::vector<std::string> CommandWords(const FlagSet& flags, const Args& args) {
       ++i;
       continue;
     }
-    if (IsCommandWord(arg)) words.push_back(arg);
+    if (IsCommandWord(arg)) return i;
   }
-  return words;
-}
-
-Args RemoveCommandWord(const FlagSet& flags, const Args& args, std::string_view word) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (IsTerminator(arg)) break;
-    if (TakesValue(flags, arg)) {
-      ++i;
-      continue;
-    }
-    if (IsCommandWord(arg) && arg == word) {
-      Args result = args;
-      result.erase(result.begin() + static_cast<std::ptrdiff_t>(i));
-      return result;
-    }
-  }
-  return args;
+  return args.size();
 }
 
 Command* FindSubcommand(const Command& cmd, std::string_view word) {
@@ -81,32 +64,33 @@ std::string SuggestionBlock(Command& cmd, std::string_view word) {
   return block;
 }
 
-MaybeError DefaultArgCheck(Command& cmd, const std::vector<std::string>& words) {
-  if (cmd.subcommands.empty() || cmd.parent != nullptr || words.empty()) return std::nullopt;
-  return Error{"unknown command " + Quote(words[0]) + " for " + Quote(CommandPath(cmd)) +
-               SuggestionBlock(cmd, words[0])};
+// `word` is the first command word left after the command's path.
+MaybeError DefaultArgCheck(Command& cmd, std::string_view word) {
+  if (cmd.subcommands.empty() || cmd.parent != nullptr) return std::nullopt;
+  return Error{"unknown command " + Quote(word) + " for " + Quote(CommandPath(cmd)) +
+               SuggestionBlock(cmd, word)};
 }
 
 }  // namespace
 
 Resolution ResolveCommand(Command& root, const Args& args) {
   Command* cmd = &root;
+  // The only copy of the arguments: a run may pass a hundred thousand of them.
   Args remaining = args;
-  std::vector<std::string> words;
+  std::size_t word = 0;
   for (;;) {
     ComposeFlagSet(*cmd);
-    const FlagSet& flags = Flags(*cmd);
-    words = CommandWords(flags, remaining);
-    if (words.empty()) break;
-    Command* sub = FindSubcommand(*cmd, words[0]);
+    word = FirstCommandWord(Flags(*cmd), remaining);
+    if (word == remaining.size()) break;
+    Command* sub = FindSubcommand(*cmd, remaining[word]);
     if (sub == nullptr) break;
-    sub->calledAsWord = words[0];
-    remaining = RemoveCommandWord(flags, remaining, words[0]);
+    sub->calledAsWord = remaining[word];
+    remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(word));
     cmd = sub;
   }
-  // `words` are the command words of `remaining`, scanned relative to the selected command.
+  // `word` indexes the first command word of `remaining` relative to the selected command.
   MaybeError error;
-  if (!cmd->argRule) error = DefaultArgCheck(*cmd, words);
+  if (!cmd->argRule && word < remaining.size()) error = DefaultArgCheck(*cmd, remaining[word]);
   return {cmd, std::move(remaining), std::move(error)};
 }
 
