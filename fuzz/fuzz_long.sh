@@ -21,12 +21,15 @@ start=$(date +%s)
 # Parallel jobs write their logs (fuzz-<n>.log) into the current folder.
 logs=$root/fuzz/long/logs/$target-$start
 mkdir -p "$logs"
-(cd "$logs" && nice -n 10 "$build/fuzz/${target}_fuzz" -max_total_time=$((minutes * 60)) \
+# In its own session: when the parallel jobs end, libFuzzer kills its whole process group.
+(cd "$logs" && setsid --wait nice -n 10 "$build/fuzz/${target}_fuzz" -max_total_time=$((minutes * 60)) \
   -timeout=10 -rss_limit_mb=2048 -max_len=4096 -jobs="$jobs" -workers="$jobs" \
   -dict="$root"/fuzz/words.dict \
   -artifact_prefix="$root"/fuzz/long/artifacts/"$target"- "$root/$corpus" \
   >"$logs"/main.log 2>&1) || status=$?
-end=$(date +%s)
-echo "$target $(date -d @"$start" -Is) jobs=$jobs cpu_seconds=$(( (end - start) * jobs )) status=${status:-0}" \
+# Each job is one single-threaded process, so the seconds its log reports are CPU seconds.
+cpu=$(cat "$logs"/fuzz-*.log | sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' |
+  awk '{ s += $1 } END { print s + 0 }')
+echo "$target $(date -d @"$start" -Is) jobs=$jobs cpu_seconds=$cpu status=${status:-0}" \
   >>fuzz/long/hours.log
 exit "${status:-0}"
