@@ -222,9 +222,10 @@ CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_
 
   // Parsing once more with a "--" appended tells whether the typed words already ended the
   // flags: then the extra "--" counts as a positional argument.
-  Args terminated = context.words;
-  terminated.emplace_back("--");
-  (void)ParseCommandFlags(cmd, terminated);
+  // The words are ours: the terminator goes on and off again rather than into a copy.
+  context.words.emplace_back("--");
+  (void)ParseCommandFlags(cmd, context.words);
+  context.words.pop_back();
   const std::size_t withTerminator = cmd.flagParsing ? Flags(cmd).NArg() : 0;
   if (MaybeError error = ParseCommandFlags(cmd, context.words)) {
     result.error = Error{"Error while parsing flags from args " + BracketList(context.words) +
