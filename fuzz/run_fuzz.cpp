@@ -11,9 +11,10 @@
 //
 // Checked: a run ends in success, one error or the fatal report, never otherwise; an error is
 // reported first on standard error, followed by the hint line or by a usage text and an empty
-// line; a completion request answers with its directive line last, below 64, and says so on
-// standard error; help and usage texts end in exactly one line break; the same input gives the
-// same outputs on a second fresh tree.
+// line; a completion request answers with its directive line last, below 64, with only
+// candidates that begin with the word being completed, and says so on standard error; help and
+// usage texts end in exactly one line break; the same input gives the same outputs on a second
+// fresh tree.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -171,7 +172,16 @@ bool IsDirectiveLine(std::string_view line) {
   return true;
 }
 
-void CheckRequestAnswer(const Outcome& outcome, std::uint8_t scene, bool descriptions) {
+// What every candidate must begin with: the word being completed, or for a flag given with
+// "=" the part after it.
+std::string_view CandidatePrefix(std::string_view word) {
+  if (!word.starts_with('-')) return word;
+  const std::size_t eq = word.find('=');
+  return eq == std::string_view::npos ? word : word.substr(eq + 1);
+}
+
+void CheckRequestAnswer(const Outcome& outcome, std::uint8_t scene, bool descriptions,
+                        std::string_view word) {
   if ((scene & 32) == 0) {
     const std::string& out = outcome.out;
     Require(out.ends_with('\n'), "answer does not end in a line break", out);
@@ -183,6 +193,7 @@ void CheckRequestAnswer(const Outcome& outcome, std::uint8_t scene, bool descrip
       Require(!IsDirectiveLine(lines[i]), "more than one directive line", out);
       Require(descriptions || lines[i].find('\t') == std::string_view::npos,
               "description without descriptions", out);
+      Require(lines[i].starts_with(CandidatePrefix(word)), "candidate for another word", out);
     }
   }
   if ((scene & 64) == 0) {
@@ -237,7 +248,8 @@ void Check(std::uint8_t scene, const Args& args, const Outcome& outcome) {
     Require(outcome.request, "request command not selected");
   }
   if (outcome.request) {
-    CheckRequestAnswer(outcome, scene, args.empty() || args[0] != cmdline::kRequestNoDescName);
+    CheckRequestAnswer(outcome, scene, args.empty() || args[0] != cmdline::kRequestNoDescName,
+                       args.empty() ? std::string_view() : std::string_view(args.back()));
   } else if (outCaptured && !outcome.out.empty()) {
     Require(outcome.out.ends_with('\n') && !outcome.out.ends_with("\n\n"),
             "output does not end in exactly one line break", outcome.out);
