@@ -15,7 +15,7 @@ import sys
 from dataclasses import dataclass
 
 import harness
-from harness import CURSOR
+from harness import CURSOR, Tmux
 
 BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
 PROGRAM, TAB, LEFT = harness.PROGRAM, harness.TAB, harness.LEFT
@@ -106,14 +106,6 @@ DIRECT = [
 ]
 
 
-@dataclass
-class Tmux:
-    name: str
-    keys: list
-    want: list  # screen lines, the cursor drawn as a block
-    answer: object = PROGRAM
-    descriptions: bool = True
-    width: int = 100
 
 
 FILES = "alpha.txt   beta.yaml   folder/     gamma.json"

@@ -11,6 +11,7 @@ answer is whatever the test writes to the sandbox's answer file.
 """
 
 import argparse
+from dataclasses import dataclass
 import difflib
 import os
 import shlex
@@ -257,6 +258,19 @@ def words_and_cursor(line):
 
 
 PROGRAM = "program"  # a case's answer comes from the built wavecast, not the stand-in
+
+
+@dataclass
+class Tmux:
+    """A case typed into a shell in a terminal: the keys, then the whole screen wanted."""
+    name: str
+    keys: list
+    want: list  # screen lines, the cursor drawn as a block
+    answer: object = PROGRAM
+    descriptions: bool = True
+    width: int = 100
+
+
 TAB = ("key", "Tab")
 LEFT = ("key", "Left")
 

@@ -14,7 +14,7 @@ import sys
 from dataclasses import dataclass
 
 import harness
-from harness import CURSOR, LEFT, PROGRAM, TAB
+from harness import CURSOR, LEFT, PROGRAM, TAB, Tmux
 
 FILES = ["alpha.txt", "beta.yaml", "folder", "gamma.json"]
 
@@ -72,14 +72,6 @@ DIRECT = [
 ]
 
 
-@dataclass
-class Tmux:
-    name: str
-    keys: list
-    want: list
-    answer: object = PROGRAM
-    descriptions: bool = True
-    width: int = 100
 
 
 TMUX = [
