@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -181,7 +182,7 @@ std::string_view CandidatePrefix(std::string_view word) {
 }
 
 void CheckRequestAnswer(const Outcome& outcome, std::uint8_t scene, bool descriptions,
-                        std::string_view word) {
+                        std::optional<std::string_view> word) {
   if ((scene & 32) == 0) {
     const std::string& out = outcome.out;
     Require(out.ends_with('\n'), "answer does not end in a line break", out);
@@ -193,7 +194,8 @@ void CheckRequestAnswer(const Outcome& outcome, std::uint8_t scene, bool descrip
       Require(!IsDirectiveLine(lines[i]), "more than one directive line", out);
       Require(descriptions || lines[i].find('\t') == std::string_view::npos,
               "description without descriptions", out);
-      Require(lines[i].starts_with(CandidatePrefix(word)), "candidate for another word", out);
+      Require(!word || lines[i].starts_with(CandidatePrefix(*word)), "candidate for another word",
+              out);
     }
   }
   if ((scene & 64) == 0) {
@@ -248,8 +250,11 @@ void Check(std::uint8_t scene, const Args& args, const Outcome& outcome) {
     Require(outcome.request, "request command not selected");
   }
   if (outcome.request) {
-    CheckRequestAnswer(outcome, scene, args.empty() || args[0] != cmdline::kRequestNoDescName,
-                       args.empty() ? std::string_view() : std::string_view(args.back()));
+    // The word being completed is known here only when the request's name comes first: other
+    // words before it (empty ones, flags and their values) stay among the request's words.
+    CheckRequestAnswer(
+        outcome, scene, args.empty() || args[0] != cmdline::kRequestNoDescName,
+        asksForRequest ? std::optional<std::string_view>(args.back()) : std::nullopt);
   } else if (outCaptured && !outcome.out.empty()) {
     Require(outcome.out.ends_with('\n') && !outcome.out.ends_with("\n\n"),
             "output does not end in exactly one line break", outcome.out);

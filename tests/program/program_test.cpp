@@ -452,6 +452,15 @@ const ProgramCase kCases[] = {
     BashFailure("EmptyWordAfterAShell", {"completion", "bash", ""},
                 "unknown command \"\" for \"wavecast completion bash\""),
     Request("EmptyTypedWordIsPositional", {"", ""}, ":0\n", kClosingDefault),
+    // Lookup passes over the empty word, so the request command is still found; as it parses no
+    // flags, the empty word stays among its words and is the word being completed.
+    {"RequestAfterAnEmptyWord",
+     {"", "__complete"},
+     {},
+     kTopLevel + ":4\n",
+     kClosingNoFile,
+     0,
+     false},
 
     // The longest single argument, in each place an argument can take.
     LookupFailure("LongestCommandWord", {Longest("", 'a')},
