@@ -250,10 +250,18 @@ void Check(std::uint8_t scene, const Args& args, const Outcome& outcome) {
     Require(outcome.request, "request command not selected");
   }
   if (outcome.request) {
+    // The candidate lookup records the called-as word again, so typed words that name the
+    // request command once more decide the descriptions in its place.
+    bool descriptions = args.empty() || args[0] != cmdline::kRequestNoDescName;
+    for (std::size_t i = 1; i + 1 < args.size(); ++i) {
+      if (args[i] == cmdline::kRequestName || args[i] == cmdline::kRequestNoDescName) {
+        descriptions = true;
+      }
+    }
     // The word being completed is known here only when the request's name comes first: other
     // words before it (empty ones, flags and their values) stay among the request's words.
     CheckRequestAnswer(
-        outcome, scene, args.empty() || args[0] != cmdline::kRequestNoDescName,
+        outcome, scene, descriptions,
         asksForRequest ? std::optional<std::string_view>(args.back()) : std::nullopt);
   } else if (outCaptured && !outcome.out.empty()) {
     Require(outcome.out.ends_with('\n') && !outcome.out.ends_with("\n\n"),

@@ -461,6 +461,15 @@ const ProgramCase kCases[] = {
      kClosingNoFile,
      0,
      false},
+    // Completing the request command's own words: the candidate lookup reaches it again and
+    // records the typed name as its called-as word, which then decides the descriptions.
+    {"RequestCompletingItsOwnFlags",
+     {"__completeNoDesc", "__complete", "--"},
+     {},
+     "--help\thelp for __complete\n:4\n",
+     kClosingNoFile,
+     0,
+     false},
 
     // The longest single argument, in each place an argument can take.
     LookupFailure("LongestCommandWord", {Longest("", 'a')},
