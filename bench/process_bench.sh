@@ -24,25 +24,25 @@ for tool in hyperfine valgrind "${CC:-cc}" strip; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 for program in noop answer answer_with_line; do
-  "${CC:-cc}" -O2 -static -o "$work/$program" "$here/reference/$program.c"
+  "${CC:-cc}" -O2 -static -o "$scratch/$program" "$here/reference/$program.c"
 done
-"${CC:-cc}" -O2 -static -o "$work/peak_rss" "$here/peak_rss.c"
-"${CC:-cc}" -O2 -static -o "$work/spawn_words" "$here/spawn_words.c"
+"${CC:-cc}" -O2 -static -o "$scratch/peak_rss" "$here/peak_rss.c"
+"${CC:-cc}" -O2 -static -o "$scratch/spawn_words" "$here/spawn_words.c"
 # All programs run from the same folder, so path lengths and file systems are alike.
-cp "$wavecast_source" "$work/wavecast"
-w="$work/wavecast"
+cp "$wavecast_source" "$scratch/wavecast"
+w="$scratch/wavecast"
 
 # The minimal environment: no TZ, nothing else a run could read.
 run_env=(env -i PATH=/usr/bin:/bin)
 
 # label | command line (hyperfine syntax, '' is an empty word) | reference label
 rows=(
-  "no-op|$work/noop|"
-  "C answer|$work/answer|no-op"
-  "C answer + start-up line|$work/answer_with_line|no-op"
+  "no-op|$scratch/noop|"
+  "C answer|$scratch/answer|no-op"
+  "C answer + start-up line|$scratch/answer_with_line|no-op"
   "__complete ''|$w __complete ''|C answer"
   "__complete completion ''|$w __complete completion ''|C answer"
   "__complete help c|$w __complete help c|C answer"
@@ -79,8 +79,8 @@ for row in "${rows[@]}"; do
   commands+=("$line")
 done
 for row in "${growth[@]}"; do
-  IFS='|' read -r _ spec _ <<<"$row"
-  commands+=("$work/spawn_words $w $spec")
+  IFS='|' read -r _ shape _ <<<"$row"
+  commands+=("$scratch/spawn_words $w $shape")
 done
 
 declare -A medians=()
@@ -91,12 +91,12 @@ for ((round = 0; round < rounds; ++round)); do
     for ((i = ${#commands[@]} - 1; i >= 0; --i)); do ordered+=("${commands[i]}"); done
   fi
   "${run_env[@]}" "$(command -v hyperfine)" -N --style none --warmup 20 --runs "$runs" \
-    --export-csv "$work/round.csv" "${ordered[@]}" >/dev/null 2>&1
+    --export-csv "$scratch/round.csv" "${ordered[@]}" >/dev/null 2>&1
   # command,mean,stddev,median,... in seconds; no command line holds a comma.
   while IFS=, read -r command _ _ median _; do
     [ "$command" = command ] && continue
     medians["$command"]+="$median "
-  done <"$work/round.csv"
+  done <"$scratch/round.csv"
 done
 
 # The median of the per-round medians, in milliseconds.
@@ -112,7 +112,7 @@ instructions() {
 }
 
 peak_kib() {
-  for _ in $(seq 21); do "${run_env[@]}" "$work/peak_rss" "$@"; done | sort -n | sed -n 11p
+  for _ in $(seq 21); do "${run_env[@]}" "$scratch/peak_rss" "$@"; done | sort -n | sed -n 11p
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
@@ -159,10 +159,10 @@ for row in "${rows[@]}"; do
     "$(ratio "$t" "${time_ms[no-op]}")" "$count" "${rss[$label]}" "$to_noop_rss" "$verdict_text"
 done
 
-strip -o "$work/wavecast.stripped" "$w"
-strip -o "$work/noop.stripped" "$work/noop"
-size=$(stat -c %s "$work/wavecast.stripped")
-noop_size=$(stat -c %s "$work/noop.stripped")
+strip -o "$scratch/wavecast.stripped" "$w"
+strip -o "$scratch/noop.stripped" "$scratch/noop"
+size=$(stat -c %s "$scratch/wavecast.stripped")
+noop_size=$(stat -c %s "$scratch/noop.stripped")
 size_ratio=$(ratio "$size" "$noop_size")
 within "$size_ratio" "$size_goal" && size_verdict="size ok" || size_verdict="size over ${size_goal}×"
 echo
@@ -172,15 +172,15 @@ echo "| growth | median ms | added ms | added per word or byte, µs | ratio to t
 echo "|---|---:|---:|---:|---:|"
 declare -A per_unit=()  # base times by label
 for row in "${growth[@]}"; do
-  IFS='|' read -r label spec base <<<"$row"
-  t=$(median_ms "$work/spawn_words $w $spec")
+  IFS='|' read -r label shape base <<<"$row"
+  t=$(median_ms "$scratch/spawn_words $w $shape")
   if [ -z "$base" ]; then
     per_unit["$label"]=$t
     printf '| %s | %s | – | – | – |\n' "$label" "$t"
     continue
   fi
   base_t=${per_unit[$base]}
-  read -r count length _ <<<"$spec"
+  read -r count length _ <<<"$shape"
   units=$count
   ((count == 1)) && units=$length
   added=$(awk -v a="$t" -v b="$base_t" 'BEGIN { printf "%.4f", a - b }')

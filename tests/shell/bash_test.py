@@ -217,22 +217,22 @@ def start_file(sandbox, load, descriptions, standin, marker):
 
 DRIVER = r"""
 run_case() {
-    local id=$1 spec fn
+    local id=$1 registered fn
     COLUMNS=$2 COMP_TYPE=$3 COMP_CWORD=$4 COMP_LINE=$5 COMP_POINT=$6 COMP_KEY=9
     shift 6
     COMP_WORDS=("$@")
-    if ! spec=$(complete -p wavecast 2>/dev/null); then
+    if ! registered=$(complete -p wavecast 2>/dev/null); then
         # What bash does on the first Tab for a command without completion: run the default
         # completion, which loads the command's own and answers 124 to ask for a retry.
-        spec=$(complete -p -D)
-        fn=${spec##* -F }
+        registered=$(complete -p -D)
+        fn=${registered##* -F }
         fn=${fn%% *}
         "$fn" wavecast "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}" >/dev/null 2>&1
         echo $? >"$R/$id.loader"
-        spec=$(complete -p wavecast 2>/dev/null)
+        registered=$(complete -p wavecast 2>/dev/null)
     fi
-    printf '%s' "$spec" >"$R/$id.spec"
-    fn=${spec##* -F }
+    printf '%s' "$registered" >"$R/$id.registered"
+    fn=${registered##* -F }
     fn=${fn%% *}
     COMPREPLY=()
     "$fn" wavecast "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}" >"$R/$id.out" 2>"$R/$id.err"
@@ -304,7 +304,7 @@ def check_direct(sandbox, results, i, case, load, checker):
     if case.unordered:
         got = sorted(got)
     checker.check(name, got, case.want)
-    checker.check(name + ": registration", read("spec"), "complete -o default -F __start_wavecast wavecast")
+    checker.check(name + ": registration", read("registered"), "complete -o default -F __start_wavecast wavecast")
     if read("loader") is not None:
         checker.check(name + ": lazy loading asks bash to retry", (load, read("loader").strip()),
                       ("lazy", "124"))
