@@ -99,7 +99,8 @@ def check_origin(shell, checker):
             # Loaded lazily: nothing is registered until the first Tab asks for it.
             screen = run_line(terminal, "complete -p wavecast")
             checker.check("no completion before the first Tab",
-                          "bash: complete: wavecast: no completion" in screen, True)
+                          any(line.startswith("bash: complete: wavecast: no completion")
+                              for line in screen), True)
         terminal.reset()
         harness.type_keys(terminal, ["wavecast v", TAB])
         terminal.mark()
