@@ -40,13 +40,11 @@ cmdline::Command& CommandTree() {
 }
 
 bool OutputReadByShell() {
-  AssembleTree();
-  return cmdline::OutputReadByShell(rootCmd);
+  return cmdline::OutputReadByShell(CommandTree());
 }
 
 void Execute() {
-  AssembleTree();
-  cmdline::RunResult result = cmdline::RunCommandLine(rootCmd);
+  cmdline::RunResult result = cmdline::RunCommandLine(CommandTree());
   if (!result.error) return;
   (void)cmdline::StdOut().Write(result.error->text + "\n");
   std::exit(1);

@@ -32,48 +32,14 @@ std::optional<PreparedRun>& PendingProcessRun() {
   return pending;
 }
 
-}  // namespace
-
-RunResult RunCommandLine(Command& cmd) {
-  std::optional<PreparedRun>& pending = PendingProcessRun();
-  if (pending && pending->root == &Root(cmd)) {
-    PreparedRun run = std::move(*pending);
-    pending.reset();
-    return FinishRun(run);
-  }
-  return RunCommandLine(cmd, ProcessArgs());
-}
-
-RunResult RunCommandLine(Command& cmd, const Args& args) {
-  PreparedRun run = PrepareRun(Root(cmd), args);
-  return FinishRun(run);
-}
-
-bool OutputReadByShell(Command& cmd) {
-  std::optional<PreparedRun>& pending = PendingProcessRun();
-  if (!pending || pending->root != &Root(cmd)) pending = PrepareRun(Root(cmd), ProcessArgs());
-  return OutputReadByShell(*pending);
-}
-
-PreparedRun PrepareRun(Command& root, const Args& args) {
-  // The layer's own commands join the tree at each run, in this order: help, then the
-  // completion command; the hidden request command is installed right before the lookup and
-  // stays only when the lookup selects it, so other runs never see it.
-  AddHelpCommand(root);
-  AddCompletionCommand(root);
-  // That lookup is also the run's own: the request command is hidden and reachable only as the
-  // first command word, where its argument rule spares it the check that could fail, so
-  // whether it stays or goes, a second lookup would select the same command with the same
-  // remaining words and the same error.
-  return {.root = &root, .found = InstallRequestCommand(root, args)};
-}
-
-bool OutputReadByShell(const PreparedRun& run) {
+// Whether a prepared run's standard output is read by a shell (see OutputReadByShell).
+bool ReadByShell(const PreparedRun& run) {
   if (run.found.error) return false;
   const Command& selected = *run.found.command;
   return IsRequestCommand(selected) || IsScriptCommand(selected);
 }
 
+// The rest of a prepared run: execution of the selected command and the reports.
 RunResult FinishRun(PreparedRun& run) {
   Command& root = *run.root;
   Resolution& found = run.found;
@@ -97,6 +63,42 @@ RunResult FinishRun(PreparedRun& run) {
       break;
   }
   return {&selected, std::nullopt};
+}
+
+}  // namespace
+
+RunResult RunCommandLine(Command& cmd) {
+  std::optional<PreparedRun>& pending = PendingProcessRun();
+  if (pending && pending->root == &Root(cmd)) {
+    PreparedRun run = std::move(*pending);
+    pending.reset();
+    return FinishRun(run);
+  }
+  return RunCommandLine(cmd, ProcessArgs());
+}
+
+RunResult RunCommandLine(Command& cmd, const Args& args) {
+  PreparedRun run = PrepareRun(Root(cmd), args);
+  return FinishRun(run);
+}
+
+bool OutputReadByShell(Command& cmd) {
+  std::optional<PreparedRun>& pending = PendingProcessRun();
+  if (!pending || pending->root != &Root(cmd)) pending = PrepareRun(Root(cmd), ProcessArgs());
+  return ReadByShell(*pending);
+}
+
+PreparedRun PrepareRun(Command& root, const Args& args) {
+  // The layer's own commands join the tree at each run, in this order: help, then the
+  // completion command; the hidden request command is installed right before the lookup and
+  // stays only when the lookup selects it, so other runs never see it.
+  AddHelpCommand(root);
+  AddCompletionCommand(root);
+  // That lookup is also the run's own: the request command is hidden and reachable only as the
+  // first command word, where its argument rule spares it the check that could fail, so
+  // whether it stays or goes, a second lookup would select the same command with the same
+  // remaining words and the same error.
+  return {.root = &root, .found = InstallRequestCommand(root, args)};
 }
 
 Outcome ExecuteCommand(Command& cmd, const Args& args) {

@@ -35,12 +35,6 @@ struct PreparedRun {
 
 PreparedRun PrepareRun(Command& root, const Args& args);
 
-// Whether a prepared run's standard output is read by a shell (see OutputReadByShell).
-bool OutputReadByShell(const PreparedRun& run);
-
-// The rest of a prepared run: execution of the selected command and the reports.
-RunResult FinishRun(PreparedRun& run);
-
 // How executing one command ended.
 struct Outcome {
   enum class Kind { kDone, kHelpRequested, kFailed };
