@@ -14,6 +14,7 @@
 
 #include "cmdline/command_flags.h"
 #include "cmdline/help.h"
+#include "tests/text_value.h"
 
 namespace wavecast::cmdline {
 namespace {
@@ -23,20 +24,6 @@ using Lines = std::vector<std::string>;
 MaybeError Succeed(Command&, const Args&) {
   return std::nullopt;
 }
-
-// A value kind that needs a value: it has no no-value default, so the next word is its value.
-class TextValue final : public FlagValue {
- public:
-  std::string String() const override { return text_; }
-  MaybeError Set(std::string_view text) override {
-    text_ = text;
-    return std::nullopt;
-  }
-  std::string_view Type() const override { return "string"; }
-
- private:
-  std::string text_;
-};
 
 Completions Picks(Command&, const Args& args, std::string_view toComplete) {
   Completions result{.candidates = {}, .directive = Directive::kNoSpace};
@@ -215,7 +202,9 @@ TEST(ActiveHelpVariableTest, DerivedFromTheProgramName) {
   // One "_" per character, not per byte; upper case first.
   EXPECT_EQ(ActiveHelpVariable("été"), "_T__ACTIVE_HELP");
   EXPECT_EQ(ActiveHelpVariable("\u017f\u0131"), "SI_ACTIVE_HELP");
-  EXPECT_EQ(ActiveHelpVariable("a\xff" "b"), "A_B_ACTIVE_HELP");
+  EXPECT_EQ(ActiveHelpVariable("a\xff"
+                               "b"),
+            "A_B_ACTIVE_HELP");
 }
 
 // The response on a command whose streams are captured; the environment is restored after.

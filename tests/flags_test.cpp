@@ -15,6 +15,7 @@
 #include "cmdline/command.h"
 #include "cmdline/command_flags.h"
 #include "cmdline/text.h"
+#include "tests/text_value.h"
 
 namespace wavecast::cmdline {
 namespace {
@@ -244,25 +245,11 @@ TEST(DefineBoolFlagTest, SharedStorageAndDefaults) {
   EXPECT_EQ(ReadBool(zsh, "no-descriptions"), true);
 }
 
-// A value kind other than boolean, which no flag of the program uses.
-class TextValue final : public FlagValue {
- public:
-  std::string String() const override { return text_; }
-  MaybeError Set(std::string_view text) override {
-    text_ = text;
-    return std::nullopt;
-  }
-  std::string_view Type() const override { return "string"; }
-
- private:
-  std::string text_ = "true";
-};
-
 TEST(ReadBoolFlagTest, FailsForMissingAndNonBooleanFlags) {
   FlagSet set;
   auto flag = std::make_unique<Flag>();
   flag->name = "mode";
-  flag->value = std::make_unique<TextValue>();
+  flag->value = std::make_unique<TextValue>("true");
   set.Own(std::move(flag));
   DefineBoolFlag(set, "help", "h", true, "usage");
 
