@@ -39,8 +39,8 @@ std::string NumberText(T number) {
   return std::string(buffer, end);
 }
 
-// Up to 15 significant digits, the most that every double shows unchanged after a round trip
-// through text: 0.1 -> 0.1, 1e+20 -> 1e+20. std::to_chars would give the shortest exact form,
+// Up to 15 significant digits, so that any decimal of up to 15 digits prints as it was written:
+// 0.1 -> 0.1, 1e+20 -> 1e+20. std::to_chars would give the shortest exact form,
 // but its tables would add a sixth to the size of a program that never logs a number.
 std::string FloatText(double x) {
   char buffer[32];
