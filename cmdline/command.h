@@ -15,24 +15,18 @@
 #include <string_view>
 #include <vector>
 
+#include "cmdline/completions.h"
 #include "cmdline/error.h"
 #include "cmdline/flags.h"
 #include "cmdline/stream.h"
 
 namespace wavecast::cmdline {
 
-struct Command;
-struct Completions;  // complete.h
-
-using Args = std::vector<std::string>;
 
 // Runs the command with its positional arguments.
 using Action = std::function<MaybeError(Command&, const Args&)>;
 // Checks the positional arguments; an error refuses them.
 using ArgRule = std::function<MaybeError(Command&, const Args&)>;
-// Completes the word `toComplete` given the positional arguments typed before it.
-using ArgCompletion =
-    std::function<Completions(Command&, const Args&, std::string_view toComplete)>;
 // Turns a flag parse failure into the failure to report.
 using FlagErrorHook = std::function<Error(Command&, Error)>;
 
@@ -45,6 +39,8 @@ struct Command {
   Action action{};
   ArgRule argRule{};
   ArgCompletion argCompletion{};
+  // The words the command accepts as arguments, in the order they are offered.
+  std::vector<ValidArg> validArgs{};
   bool hidden = false;
   bool flagsInUseLine = true;
   bool flagParsing = true;

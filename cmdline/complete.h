@@ -11,38 +11,16 @@
 #include <vector>
 
 #include "cmdline/command.h"
+#include "cmdline/completions.h"
 #include "cmdline/lookup.h"
 
 namespace wavecast::cmdline {
-
-// How a script is to treat the candidates of one answer. The bits combine; 64 and above is
-// not a valid directive.
-enum class Directive : unsigned {
-  kDefault = 0,
-  kError = 1,          // offer nothing
-  kNoSpace = 2,        // no blank after the completed word
-  kNoFileComp = 4,     // no file-name fallback when nothing matches
-  kFilterFileExt = 8,  // the candidates are file-name extensions
-  kFilterDirs = 16,    // complete directory names only
-  kKeepOrder = 32,     // keep the candidates' order
-};
-
-constexpr Directive operator|(Directive a, Directive b) {
-  return static_cast<Directive>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
 
 // The printed names of the set bits in ascending order, joined by ", ":
 //   0 -> ShellCompDirectiveDefault
 //   6 -> ShellCompDirectiveNoSpace, ShellCompDirectiveNoFileComp
 //   64 -> ERROR: unexpected ShellCompDirective value: 64
 std::string DirectiveNames(Directive directive);
-
-// Candidates and directive for one word being completed. A candidate is a completion, or a
-// completion, a tab and its description.
-struct Completions {
-  std::vector<std::string> candidates;
-  Directive directive = Directive::kDefault;
-};
 
 // The completion function of commands after which nothing at all is offered, not even a file
 // name: no candidates, directive 4.

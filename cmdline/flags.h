@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "cmdline/completions.h"
 #include "cmdline/error.h"
 
 namespace wavecast::cmdline {
@@ -55,6 +56,9 @@ struct Flag {
   std::string noOptDefVal;  // assigned when the flag is given without a value
   bool hidden = false;
   bool layerFlag = false;  // added by the layer itself (the help flag)
+  // Where completion takes the flag's values from: a function, else a fixed list of values.
+  ArgCompletion completion{};
+  std::vector<ValidArg> completionValues{};
   std::unique_ptr<bool> ownStorage;
 };
 
