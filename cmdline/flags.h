@@ -27,6 +27,8 @@ class FlagValue {
   // Sets the value from `text`; on refusal returns the conversion detail.
   virtual MaybeError Set(std::string_view text) = 0;
   virtual std::string_view Type() const = 0;
+  // Whether giving the flag again adds to its value (a list) rather than replacing it.
+  virtual bool Repeatable() const { return false; }
 };
 
 // A boolean value living in storage that the value does not own.
