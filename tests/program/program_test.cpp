@@ -36,13 +36,14 @@ class ArgList {
 };
 
 struct ProgramCase {
-  const char* name;              // the test's name: letters, digits and underscores
-  ArgList args;                  // after the program name, byte for byte
-  std::vector<std::string> env;  // added to DefaultEnv()
-  Expected out;                  // standard output after the start-up line
-  Expected err;                  // standard error
-  int status;                    // exit status
-  bool startupLine = true;       // standard output begins with the start-up line
+  const char* name;               // the test's name: letters, digits and underscores
+  ArgList args;                   // after the program name, byte for byte
+  std::vector<std::string> env;   // added to DefaultEnv()
+  Expected out;                   // standard output after the start-up line
+  Expected err;                   // standard error
+  int status;                     // exit status
+  bool startupLine = true;        // standard output begins with the start-up line
+  const char* program = nullptr;  // another built program than wavecast, such as an example
 };
 
 // Keeps failure messages to the row's name instead of a byte dump of the whole struct.
@@ -547,6 +548,27 @@ const ProgramCase kCases[] = {
     Request("DashesBeforeTheWord", {std::string(100, '-'), ""}, ":0\n",
             "[Debug] [Error] Error while parsing flags from args [" + std::string(100, '-') +
                 "]: bad flag syntax: " + std::string(100, '-') + "\n" + kClosingDefault),
+
+    // The example programs, which print no start-up line of their own.
+    {"HelloCompletesItsCommands",
+     {"__complete", ""},
+     {},
+     "completion\tGenerate the autocompletion script for the specified shell\n"
+     "greet\tGreet each name given\n"
+     "help\tHelp about any command\n"
+     ":4\n",
+     kClosingNoFile,
+     0,
+     false,
+     HELLO_BINARY},
+    {"HelloGreetsEachName",
+     {"greet", "Ann", "Bo"},
+     {},
+     "Hello, Ann!\nHello, Bo!\n",
+     "",
+     0,
+     false,
+     HELLO_BINARY},
 };
 
 // Compares `actual` with the expected text, or rewrites the golden file when asked to.
@@ -571,7 +593,8 @@ class ProgramTest : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(ProgramTest, OutputsAndStatus) {
   const ProgramCase& programCase = GetParam();
-  const RunResult result = RunProgram(programCase.args.Get(), DefaultEnv(programCase.env));
+  const RunResult result =
+      RunProgram(programCase.args.Get(), DefaultEnv(programCase.env), {}, programCase.program);
 
   EXPECT_EQ(result.termSignal, 0) << "killed by a signal";
   EXPECT_EQ(result.exitStatus, programCase.status);

@@ -151,10 +151,11 @@ std::vector<std::string> DefaultEnv(const std::vector<std::string>& extra) {
 }
 
 RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                     Streams streams) {
+                     Streams streams, const char* program) {
+  if (program == nullptr) program = kProgramPath;
   std::vector<std::string> argvTexts = WrapperWords();
   const bool wrapped = !argvTexts.empty();
-  argvTexts.push_back(kProgramPath);
+  argvTexts.push_back(program);
   argvTexts.insert(argvTexts.end(), args.begin(), args.end());
   std::vector<std::string> envTexts = env;
   // The sanitizer settings of the test run apply to the program too; it reads neither.
@@ -185,9 +186,8 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std
 
   pid_t pid = 0;
   const int spawnError =
-      wrapped
-          ? posix_spawnp(&pid, argv[0], &setup.actions, &setup.attr, argv.data(), envp.data())
-          : posix_spawn(&pid, kProgramPath, &setup.actions, &setup.attr, argv.data(), envp.data());
+      wrapped ? posix_spawnp(&pid, argv[0], &setup.actions, &setup.attr, argv.data(), envp.data())
+              : posix_spawn(&pid, program, &setup.actions, &setup.attr, argv.data(), envp.data());
   if (spawnError != 0) ThrowErrno(spawnError, "posix_spawn");
   // Only the child may hold the write ends, or the reads below never see end of file.
   outWrite.Close();

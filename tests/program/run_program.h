@@ -36,16 +36,16 @@ struct Streams {
   Sink err = Sink::kCaptured;
 };
 
-// Runs the wavecast binary with argv[0] set to its path, followed by `args` exactly, and with
-// `env` as its whole environment (plus the test process's ASAN_OPTIONS and UBSAN_OPTIONS, if
-// any); waits for it to end. Throws std::system_error when the
-// process cannot be started or its output cannot be read.
+// Runs the wavecast binary (or the built program at `program`, such as an example) with argv[0]
+// set to its path, followed by `args` exactly, and with `env` as its whole environment (plus
+// the test process's ASAN_OPTIONS and UBSAN_OPTIONS, if any); waits for it to end. Throws
+// std::system_error when the process cannot be started or its output cannot be read.
 //
 // When the test process's environment has WAVECAST_PROGRAM_WRAPPER (blank-separated words,
 // such as a valgrind command line), the binary runs under that command instead, found on the
 // test process's PATH; the wrapper must leave the program's outputs and status alone.
 RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                     Streams streams = {});
+                     Streams streams = {}, const char* program = nullptr);
 
 // Whether RunProgram runs the binary under a wrapper. A wrapper opens files of its own, which
 // take the lowest free descriptor: under one, a closed standard stream does not stay closed.

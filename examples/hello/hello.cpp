@@ -1,0 +1,35 @@
+// hello: a root command that greets the world, one subcommand that greets by name, and the
+// layer's own `help` and `completion` commands, which running the command line adds.
+#include <string>
+
+#include "cmdline/command.h"
+#include "cmdline/execute.h"
+#include "cmdline/lookup.h"
+#include "cmdline/output.h"
+
+namespace cmdline = wavecast::cmdline;
+
+int main() {
+  cmdline::Command root{
+      .use = "hello",
+      .shortDesc = "Greet the world",
+      .action =
+          [](cmdline::Command& cmd, const cmdline::Args&) {
+            return cmdline::OutOrStdout(cmd).Write("Hello, world!\n");
+          },
+  };
+  cmdline::Command greet{
+      .use = "greet name...",
+      .shortDesc = "Greet each name given",
+      .action = [](cmdline::Command& cmd, const cmdline::Args& names) -> cmdline::MaybeError {
+        for (const std::string& name : names) {
+          if (auto error = cmdline::OutOrStdout(cmd).Write("Hello, " + name + "!\n")) return error;
+        }
+        return std::nullopt;
+      },
+      .argRule = cmdline::MinimumArgs(1),
+  };
+  cmdline::AddCommand(root, {&greet});
+  // Failures are already reported on standard error; the exit status tells the shell.
+  return cmdline::RunCommandLine(root).error ? 1 : 0;
+}
