@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "cmdline/command_flags.h"
 #include "cmdline/help.h"
@@ -120,7 +121,9 @@ FlagValueContext DetectFlagValue(Command& cmd, const Args& words, std::string_vi
 
 void AddFlagNames(FlagSet& flags, std::string_view toComplete, std::vector<std::string>& out) {
   for (const Flag* flag : flags.Enumerate()) {
-    if (flag->hidden || flag->changed) continue;
+    // A list flag may be given again, so having been given does not end its offer.
+    const bool repeatable = flag->value != nullptr && flag->value->Repeatable();
+    if (flag->hidden || (flag->changed && !repeatable)) continue;
     std::string longForm = "--" + flag->name;
     if (longForm.starts_with(toComplete)) out.push_back(longForm + "\t" + flag->usage);
     if (!flag->shorthand.empty()) {
@@ -264,13 +267,25 @@ CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_
     }
   }
 
-  // No flag of this layer has a value completer, so a flag value gets nothing more.
-  if (context.flag != nullptr && flagCompletion) return result;
-  if (cmd.argCompletion) {
-    Completions more = cmd.argCompletion(cmd, positional, word);
-    candidates.insert(candidates.end(), std::make_move_iterator(more.candidates.begin()),
-                      std::make_move_iterator(more.candidates.end()));
-    result.completions.directive = more.directive;
+  // The value of a flag comes from the flag's own source; a flag without one leaves the
+  // directive as it is, so the shell falls back to file names.
+  std::optional<Completions> more;
+  if (context.flag != nullptr && flagCompletion) {
+    const Flag& flag = *context.flag;
+    if (flag.completion) {
+      more = flag.completion(cmd, positional, word);
+    } else if (!flag.completionValues.empty()) {
+      more = MatchingArgs(flag.completionValues, word);
+    }
+  } else if (cmd.argCompletion) {
+    more = cmd.argCompletion(cmd, positional, word);
+  } else if (!cmd.validArgs.empty()) {
+    more = MatchingArgs(cmd.validArgs, word);
+  }
+  if (more) {
+    candidates.insert(candidates.end(), std::make_move_iterator(more->candidates.begin()),
+                      std::make_move_iterator(more->candidates.end()));
+    result.completions.directive = more->directive;
   }
   return result;
 }

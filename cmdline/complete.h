@@ -28,8 +28,6 @@ Completions NoMoreCompletions(Command& cmd, const Args& args, std::string_view t
 
 inline constexpr std::string_view kRequestName = "__complete";
 inline constexpr std::string_view kRequestNoDescName = "__completeNoDesc";
-// Candidates that start with this are help lines for the user, not completions.
-inline constexpr std::string_view kActiveHelpMarker = "_activeHelp_ ";
 // Shared by every program on this layer; its value "0" turns active help off whatever the
 // program's own variable says.
 inline constexpr char kLayerActiveHelpVariable[] = "CMDLINE_ACTIVE_HELP";

@@ -1,7 +1,8 @@
 // Completion requests on a tree with more than the program's own has: a persistent flag that
-// children inherit, a local flag, a hidden flag, a flag that takes a value, hidden and empty
-// commands and a completion function with odd candidates. The program's own answers are
-// whole-program cases (tests/program).
+// children inherit, a local flag, a hidden flag, flags that take a value (with a fixed list of
+// values, a completion function, or neither), a list flag, hidden and empty commands, a
+// command with fixed valid arguments and a completion function with odd candidates. The
+// program's own answers are whole-program cases (tests/program).
 #include "cmdline/complete.h"
 
 #include <gtest/gtest.h>
@@ -32,19 +33,53 @@ Completions Picks(Command&, const Args& args, std::string_view toComplete) {
   return result;
 }
 
+// A list of texts that grows with every occurrence of its flag.
+class ListValue final : public FlagValue {
+ public:
+  std::string String() const override { return text_; }
+  MaybeError Set(std::string_view text) override {
+    text_ += text_.empty() ? "" : ",";
+    text_ += text;
+    return std::nullopt;
+  }
+  std::string_view Type() const override { return "strings"; }
+  bool Repeatable() const override { return true; }
+
+ private:
+  std::string text_;
+};
+
+Flag& TextFlag(Command& cmd, std::string name, std::string shorthand, std::string usage,
+               std::unique_ptr<FlagValue> value = std::make_unique<TextValue>()) {
+  auto flag = std::make_unique<Flag>();
+  flag->name = std::move(name);
+  flag->shorthand = std::move(shorthand);
+  flag->usage = std::move(usage);
+  flag->value = std::move(value);
+  return Flags(cmd).Own(std::move(flag));
+}
+
+// A value completer that shows what it was given: the value of --name as parsed from the
+// typed words, the positional arguments and the word being completed.
+Completions FromName(Command& cmd, const Args& args, std::string_view toComplete) {
+  std::string seen = Flags(cmd).Lookup("name")->value->String();
+  for (const std::string& arg : args)
+    seen += " " + arg;
+  return NoSpace({.candidates = {seen + "/" + std::string(toComplete)}, .directive = {}});
+}
+
 // The tree, built afresh for each case: completing marks the flags it parses.
 struct Tree {
   Tree() {
     DefineBoolFlag(PersistentFlags(root), "verbose", "v", false, "talk more");
     DefineBoolFlag(Flags(root), "dry", "", false, "change nothing");
     DefineBoolFlag(Flags(serve), "secret", "", false, "hidden one").hidden = true;
-    auto name = std::make_unique<Flag>();
-    name->name = "name";
-    name->shorthand = "n";
-    name->usage = "a name";
-    name->value = std::make_unique<TextValue>();
-    Flags(serve).Own(std::move(name));
-    AddCommand(root, {&serve, &secretCmd, &empty, &pick});
+    TextFlag(serve, "name", "n", "a name");
+    TextFlag(serve, "level", "l", "how much").completionValues = {
+        {"error", "only errors"}, {"warn", ""}, {"info", ""}};
+    TextFlag(serve, "from", "", "where from").completion = FromName;
+    TextFlag(serve, "tag", "t", "a tag", std::make_unique<ListValue>());
+    AddCommand(root, {&serve, &secretCmd, &empty, &pick, &join});
     AddHelpCommand(root);
     request = InstallRequestCommand(root, {"__complete"}).command;
   }
@@ -57,7 +92,16 @@ struct Tree {
   Command serve{.use = "serve", .shortDesc = "Start serving", .action = Succeed};
   Command secretCmd{.use = "secret", .shortDesc = "Not shown", .action = Succeed, .hidden = true};
   Command empty{.use = "empty", .shortDesc = "Nothing to run"};
-  Command pick{.use = "pick", .shortDesc = "Pick one", .action = Succeed, .argCompletion = Picks};
+  // The completion function wins over the valid arguments.
+  Command pick{.use = "pick",
+               .shortDesc = "Pick one",
+               .action = Succeed,
+               .argCompletion = Picks,
+               .validArgs = {{"unused", ""}}};
+  Command join{.use = "join",
+               .shortDesc = "Join a room",
+               .action = Succeed,
+               .validArgs = {{"lobby", "Everyone"}, {"dev", ""}, {"lab", "Tests"}}};
   Command* request = nullptr;
 };
 
@@ -69,8 +113,10 @@ TEST(CompleteTest, Candidates) {
     Directive directive;
     std::optional<std::string> error;
   };
-  const Lines kRootCommands = {"help\tHelp about any command", "pick\tPick one",
-                               "serve\tStart serving"};
+  const Lines kRootCommands = {"help\tHelp about any command", "join\tJoin a room",
+                               "pick\tPick one", "serve\tStart serving"};
+  const Lines kRooms = {"lobby\tEveryone", "dev", "lab\tTests"};
+  const Lines kLevels = {"error\tonly errors", "warn", "info"};
   const Row rows[] = {
       // Hidden commands, the request command and a command with nothing to run are not
       // offered; the help command is.
@@ -86,12 +132,15 @@ TEST(CompleteTest, Candidates) {
        {}},
       {{"serve"},
        "--",
-       {"--verbose\ttalk more", "--help\thelp for serve", "--name\ta name"},
+       {"--verbose\ttalk more", "--from\twhere from", "--help\thelp for serve", "--level\thow much",
+        "--name\ta name", "--tag\ta tag"},
        Directive::kNoFileComp,
        {}},
-      {{"serve", "-v"},
-       "--",
-       {"--help\thelp for serve", "--name\ta name"},
+      // A list flag stays on offer after it was given, in either form; others do not.
+      {{"serve", "-v", "--name", "x", "-t", "a", "--level=info"},
+       "-",
+       {"--from\twhere from", "--help\thelp for serve", "-h\thelp for serve", "--tag\ta tag",
+        "-t\ta tag"},
        Directive::kNoFileComp,
        {}},
       {{"serve"}, "--s", {}, Directive::kNoFileComp, {}},
@@ -113,6 +162,29 @@ TEST(CompleteTest, Candidates) {
       {{"serve"}, "-vn=", {}, Directive::kDefault, {}},
       // The flag of an "=" form is looked up, also through the inherited shorthands.
       {{"serve"}, "-v=", {}, Directive::kDefault, {}},
+      // A flag's fixed values: those that begin with the word, in list order, no file names;
+      // after the flag word, after "=" and after a shorthand group alike.
+      {{"serve", "--level"}, "", kLevels, Directive::kNoFileComp, {}},
+      {{"serve"}, "--level=w", {"warn"}, Directive::kNoFileComp, {}},
+      {{"serve", "-vl"}, "e", {"error\tonly errors"}, Directive::kNoFileComp, {}},
+      {{"serve", "-l"}, "x", {}, Directive::kNoFileComp, {}},
+      // A flag's completion function sees the other flags parsed and the positional
+      // arguments; its directive is the answer's.
+      {{"serve", "a", "-n=bob", "b", "--from"}, "x", {"bob a b/x"}, Directive::kNoSpace, {}},
+      {{"serve"}, "--from=y", {"/y"}, Directive::kNoSpace, {}},
+      // After "--" no word is a flag's value.
+      {{"serve", "--", "--level"}, "", {}, Directive::kDefault, {}},
+      // A command's valid arguments: at every argument position, in list order.
+      {{"join"}, "", kRooms, Directive::kNoFileComp, {}},
+      {{"join"}, "l", {"lobby\tEveryone", "lab\tTests"}, Directive::kNoFileComp, {}},
+      {{"join", "lobby", "-v", "dev"}, "", kRooms, Directive::kNoFileComp, {}},
+      {{"join"}, "x", {}, Directive::kNoFileComp, {}},
+      {{"join", "--"}, "-", {}, Directive::kNoFileComp, {}},
+      {{"join"},
+       "-",
+       {"--verbose\ttalk more", "-v\ttalk more", "--help\thelp for join", "-h\thelp for join"},
+       Directive::kNoFileComp,
+       {}},
       {{"serve"},
        "--bogus=x",
        {},
@@ -171,6 +243,37 @@ TEST(CompleteTest, RequestCommandStaysOnlyForARequest) {
     EXPECT_EQ(found.command->calledAsWord, args[0]);
     RemoveCommand(other, {found.command});
   }
+}
+
+TEST(AnswerHelpersTest, CandidatesAndDirectives) {
+  struct Row {
+    const char* name;
+    Completions got;
+    Lines candidates;
+    unsigned directive;
+  };
+  const std::vector<ValidArg> levels = {{"info", ""}, {"debug", "more"}, {"dim", ""}};
+  const Row rows[] = {
+      {"matching, list order", MatchingArgs(levels, "d"), {"debug\tmore", "dim"}, 4},
+      {"matching all", MatchingArgs(levels, ""), {"info", "debug\tmore", "dim"}, 4},
+      {"matching none", MatchingArgs(levels, "D"), {}, 4},
+      {"keep order", KeepOrder(MatchingArgs(levels, "i")), {"info"}, 36},
+      {"no space", NoSpace(MatchingArgs({{"https://", ""}}, "h")), {"https://"}, 6},
+      {"no space alone", NoSpace({.candidates = {"a"}, .directive = {}}), {"a"}, 2},
+      {"no file names", NoFileNames(), {}, 4},
+      {"bits set twice", NoFileNames(NoFileNames(KeepOrder(NoFileNames()))), {}, 36},
+      {"extensions", FileExtensions({"pem", "crt"}), {"pem", "crt"}, 8},
+      {"folders here", FoldersOnly(), {}, 16},
+      {"folders inside", FoldersOnly("data"), {"data"}, 16},
+      {"error", CompletionError(), {}, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.got.candidates, row.candidates);
+    EXPECT_EQ(static_cast<unsigned>(row.got.directive), row.directive);
+  }
+  EXPECT_TRUE(HasDirective(Directive::kNoSpace | Directive::kNoFileComp, Directive::kNoSpace));
+  EXPECT_FALSE(HasDirective(Directive::kNoSpace, Directive::kNoSpace | Directive::kKeepOrder));
 }
 
 TEST(DirectiveNamesTest, Rows) {
@@ -242,6 +345,19 @@ TEST_F(ResponseTest, CandidateLinesThenDirective) {
 TEST_F(ResponseTest, WithoutDescriptions) {
   WriteResponse(root, {.candidates = {"name\tdescription", "multi\nline"}, .directive = {}}, false);
   EXPECT_EQ(out.str(), "name\nmulti\n:0\n");
+}
+
+TEST_F(ResponseTest, ActiveHelpLineFromTheHelper) {
+  Completions answer = NoFileNames();
+  AddActiveHelp(answer, "no rooms file: rooms.txt");
+  answer.candidates.push_back("lobby");
+  WriteResponse(root, answer, false);
+  EXPECT_EQ(out.str(), "_activeHelp_ no rooms file: rooms.txt\nlobby\n:4\n");
+  setenv("TOOL_ACTIVE_HELP", "0", 1);
+  StringStream off;
+  root.outStream = &off;
+  WriteResponse(root, answer, true);
+  EXPECT_EQ(off.str(), "lobby\n:4\n");
 }
 
 TEST_F(ResponseTest, ActiveHelpOff) {
