@@ -105,7 +105,7 @@ void BM_EditDistanceLongWords(benchmark::State& state) {
 }
 BENCHMARK(BM_EditDistanceLongWords)->RangeMultiplier(4)->Range(16, 4096)->Complexity();
 
-template <cmdline::MaybeError (*Write)(cmdline::Command&, cmdline::OutputStream&, bool)>
+template <cmdline::MaybeError (*Write)(const cmdline::Command&, cmdline::OutputStream&, bool)>
 void BM_Script(benchmark::State& state) {
   Tree tree;
   for (auto _ : state) {

@@ -27,6 +27,7 @@ void RemoveCommand(Command& parent, std::initializer_list<Command*> children) {
     }
   }
   parent.subcommands = std::move(kept);
+  parent.subcommandsSorted = false;
   parent.longestSubcommandName = 0;
   for (const Command* cmd : parent.subcommands) {
     parent.longestSubcommandName = std::max(parent.longestSubcommandName, Name(*cmd).size());
@@ -53,6 +54,13 @@ Command& Root(Command& cmd) {
   return *root;
 }
 
+const Command& Root(const Command& cmd) {
+  const Command* root = &cmd;
+  while (root->parent != nullptr)
+    root = root->parent;
+  return *root;
+}
+
 bool HasNameOrAlias(const Command& cmd, std::string_view word) {
   return Name(cmd) == word ||
          std::find(cmd.aliases.begin(), cmd.aliases.end(), word) != cmd.aliases.end();
@@ -60,6 +68,16 @@ bool HasNameOrAlias(const Command& cmd, std::string_view word) {
 
 std::string_view CalledAs(const Command& cmd) {
   return cmd.called ? std::string_view(cmd.calledAsWord) : std::string_view();
+}
+
+const std::vector<Command*>& SortedSubcommands(const Command& cmd) {
+  if (!cmd.subcommandsSorted) {
+    cmd.sortedSubcommands = cmd.subcommands;
+    std::stable_sort(cmd.sortedSubcommands.begin(), cmd.sortedSubcommands.end(),
+                     [](const Command* a, const Command* b) { return Name(*a) < Name(*b); });
+    cmd.subcommandsSorted = true;
+  }
+  return cmd.sortedSubcommands;
 }
 
 bool IsRunnable(const Command& cmd) {

@@ -22,6 +22,8 @@
 
 namespace wavecast::cmdline {
 
+// Defined where the flag sets are composed, in command_flags.cpp.
+struct ComposedFlags;
 
 // Runs the command with its positional arguments.
 using Action = std::function<MaybeError(Command&, const Args&)>;
@@ -62,16 +64,18 @@ struct Command {
   // Greatest edit distance at which names are suggested; 0 or less stands for 2.
   int suggestionThreshold = 0;
 
-  // Listing bookkeeping: whether `subcommands` is sorted by name, and the longest name.
-  bool subcommandsSorted = false;
+  // Listing bookkeeping: the longest subcommand name, and the subcommands in name order, a
+  // view that listings fill on first use after a change (`subcommands` keeps adding order).
   std::size_t longestSubcommandName = 0;
+  mutable bool subcommandsSorted = false;
+  mutable std::vector<Command*> sortedSubcommands{};
 
-  // Flag sets, created on first use (see command_flags.h).
+  // The flags defined on the command and those it hands down to its descendants, created on
+  // first use; and the sets composed from them and the ancestors' persistent flags, rebuilt
+  // when any of those has changed (see command_flags.h).
   std::unique_ptr<FlagSet> flagSet{};
   std::unique_ptr<FlagSet> persistentFlagSet{};
-  std::unique_ptr<FlagSet> ancestorFlags{};
-  std::unique_ptr<FlagSet> localFlags{};
-  std::unique_ptr<FlagSet> inheritedFlags{};
+  mutable std::shared_ptr<ComposedFlags> composedFlags{};
 
   // Commands the layer made for this command and keeps alive with it.
   std::vector<std::unique_ptr<Command>> owned{};
@@ -94,12 +98,17 @@ std::string CommandPath(const Command& cmd);
 
 // The topmost ancestor (the command itself for the root).
 Command& Root(Command& cmd);
+const Command& Root(const Command& cmd);
 
 // True when `word` is the command's name or one of its aliases.
 bool HasNameOrAlias(const Command& cmd, std::string_view word);
 
 // The word by which the command was called, or the empty text unless execution ran it.
 std::string_view CalledAs(const Command& cmd);
+
+// The subcommands in name order (bytes compared, ties in adding order), for listings; lookup and
+// suggestions read `subcommands`, which keeps adding order.
+const std::vector<Command*>& SortedSubcommands(const Command& cmd);
 
 // Listing terms: runnable (has an action); available (not hidden, not its parent's help
 // command, and runnable or with an available subcommand).

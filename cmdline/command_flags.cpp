@@ -1,24 +1,109 @@
 #include "cmdline/command_flags.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace wavecast::cmdline {
 
+struct ComposedFlags {
+  FlagSet all;
+  // Keeps the order in which ancestors hand flags down, nearest first.
+  FlagSet ancestors{/*sortedEnumeration=*/false};
+  FlagSet local;
+  FlagSet inherited;
+  // What the sets were built from, with the size each had: the command's own set, its
+  // persistent set, then each ancestor's persistent set from the parent up. Flags are never
+  // removed from a set, so an unchanged size means an unchanged set.
+  std::vector<std::pair<const FlagSet*, std::size_t>> sources;
+};
+
 namespace {
 
-FlagSet& Ensure(std::unique_ptr<FlagSet>& set, bool sortedEnumeration = true) {
-  if (!set) set = std::make_unique<FlagSet>(sortedEnumeration);
+FlagSet& Ensure(std::unique_ptr<FlagSet>& set) {
+  if (!set) set = std::make_unique<FlagSet>();
   return *set;
 }
 
-// Brings the aggregate of the ancestors' persistent flags up to date.
-FlagSet& AncestorFlags(Command& cmd) {
-  // The aggregate keeps the order in which ancestors hand flags down, nearest first.
-  FlagSet& aggregate = Ensure(cmd.ancestorFlags, /*sortedEnumeration=*/false);
-  for (Command* ancestor = cmd.parent; ancestor != nullptr; ancestor = ancestor->parent) {
-    if (ancestor->persistentFlagSet) aggregate.AddAll(*ancestor->persistentFlagSet);
+std::size_t Size(const FlagSet* set) {
+  return set == nullptr ? 0 : set->Enumerate().size();
+}
+
+const FlagSet& NoFlags() {
+  static const FlagSet empty;
+  return empty;
+}
+
+// Without persistent flags on the command or above it, composition adds nothing: the command's
+// own set serves as its flag set and its local flags, at no cost on the hot path.
+bool InheritsNothing(const Command& cmd) {
+  for (const Command* c = &cmd; c != nullptr; c = c->parent) {
+    if (Size(c->persistentFlagSet.get()) != 0) return false;
   }
-  return aggregate;
+  return true;
+}
+
+bool UpToDate(const ComposedFlags& composed, const Command& cmd) {
+  const auto& sources = composed.sources;
+  std::size_t i = 0;
+  auto same = [&](const FlagSet* set) {
+    if (i >= sources.size() || sources[i].first != set || sources[i].second != Size(set)) {
+      return false;
+    }
+    ++i;
+    return true;
+  };
+  if (!same(cmd.flagSet.get()) || !same(cmd.persistentFlagSet.get())) return false;
+  for (const Command* a = cmd.parent; a != nullptr; a = a->parent) {
+    if (!same(a->persistentFlagSet.get())) return false;
+  }
+  return i == sources.size();
+}
+
+ComposedFlags Build(const Command& cmd) {
+  ComposedFlags built;
+  built.sources.emplace_back(cmd.flagSet.get(), Size(cmd.flagSet.get()));
+  built.sources.emplace_back(cmd.persistentFlagSet.get(), Size(cmd.persistentFlagSet.get()));
+  for (const Command* a = cmd.parent; a != nullptr; a = a->parent) {
+    const FlagSet* persistent = a->persistentFlagSet.get();
+    built.sources.emplace_back(persistent, Size(persistent));
+    if (persistent != nullptr) built.ancestors.AddAll(*persistent);
+  }
+  if (cmd.flagSet) built.all.AddAll(*cmd.flagSet);
+  if (cmd.persistentFlagSet) built.all.AddAll(*cmd.persistentFlagSet);
+  built.all.AddAll(built.ancestors);
+
+  auto addLocal = [&](const FlagSet& from) {
+    for (Flag* flag : from.Enumerate()) {
+      if (built.local.Lookup(flag->name) == nullptr && built.ancestors.Lookup(flag->name) != flag) {
+        built.local.Add(*flag);
+      }
+    }
+  };
+  addLocal(built.all);
+  if (cmd.persistentFlagSet) addLocal(*cmd.persistentFlagSet);
+  for (Flag* flag : built.ancestors.Enumerate()) {
+    if (built.inherited.Lookup(flag->name) == nullptr &&
+        built.local.Lookup(flag->name) == nullptr) {
+      built.inherited.Add(*flag);
+    }
+  }
+  return built;
+}
+
+// The composed sets, brought up to date; only for a command that inherits something.
+ComposedFlags& Composed(const Command& cmd) {
+  if (!cmd.composedFlags) cmd.composedFlags = std::make_shared<ComposedFlags>();
+  ComposedFlags& composed = *cmd.composedFlags;
+  if (!UpToDate(composed, cmd)) composed = Build(cmd);
+  return composed;
+}
+
+// The set that a parse of the command writes its positional arguments into.
+FlagSet& ParsedSet(Command& cmd) {
+  if (InheritsNothing(cmd)) return Flags(cmd);
+  return Composed(cmd).all;
 }
 
 }  // namespace
@@ -31,42 +116,22 @@ FlagSet& PersistentFlags(Command& cmd) {
   return Ensure(cmd.persistentFlagSet);
 }
 
-void ComposeFlagSet(Command& cmd) {
-  FlagSet& aggregate = AncestorFlags(cmd);
-  FlagSet& flags = Flags(cmd);
-  if (cmd.persistentFlagSet) flags.AddAll(*cmd.persistentFlagSet);
-  flags.AddAll(aggregate);
+const FlagSet& ComposeFlagSet(const Command& cmd) {
+  if (InheritsNothing(cmd)) return cmd.flagSet ? *cmd.flagSet : NoFlags();
+  return Composed(cmd).all;
 }
 
-FlagSet& LocalFlags(Command& cmd) {
-  ComposeFlagSet(cmd);
-  FlagSet& local = Ensure(cmd.localFlags);
-  const FlagSet& aggregate = *cmd.ancestorFlags;
-  auto addLocal = [&](FlagSet& from) {
-    for (Flag* flag : from.Enumerate()) {
-      if (local.Lookup(flag->name) == nullptr && aggregate.Lookup(flag->name) != flag) {
-        local.Add(*flag);
-      }
-    }
-  };
-  addLocal(Flags(cmd));
-  if (cmd.persistentFlagSet) addLocal(*cmd.persistentFlagSet);
-  return local;
+const FlagSet& LocalFlags(const Command& cmd) {
+  if (InheritsNothing(cmd)) return cmd.flagSet ? *cmd.flagSet : NoFlags();
+  return Composed(cmd).local;
 }
 
-FlagSet& InheritedFlags(Command& cmd) {
-  ComposeFlagSet(cmd);
-  FlagSet& inherited = Ensure(cmd.inheritedFlags);
-  const FlagSet& local = LocalFlags(cmd);
-  for (Flag* flag : cmd.ancestorFlags->Enumerate()) {
-    if (inherited.Lookup(flag->name) == nullptr && local.Lookup(flag->name) == nullptr) {
-      inherited.Add(*flag);
-    }
-  }
-  return inherited;
+const FlagSet& InheritedFlags(const Command& cmd) {
+  if (InheritsNothing(cmd)) return NoFlags();
+  return Composed(cmd).inherited;
 }
 
-FlagSet LocalNonPersistentFlags(Command& cmd) {
+FlagSet LocalNonPersistentFlags(const Command& cmd) {
   FlagSet result;
   for (Flag* flag : LocalFlags(cmd).Enumerate()) {
     if (!cmd.persistentFlagSet || cmd.persistentFlagSet->Lookup(flag->name) == nullptr) {
@@ -76,28 +141,28 @@ FlagSet LocalNonPersistentFlags(Command& cmd) {
   return result;
 }
 
-Flag* FindCommandFlag(Command& cmd, std::string_view name) {
-  if (Flag* flag = Flags(cmd).Lookup(name)) return flag;
+Flag* FindCommandFlag(const Command& cmd, std::string_view name) {
+  if (cmd.flagSet) {
+    if (Flag* flag = cmd.flagSet->Lookup(name)) return flag;
+  }
   if (cmd.persistentFlagSet) {
     if (Flag* flag = cmd.persistentFlagSet->Lookup(name)) return flag;
   }
-  return AncestorFlags(cmd).Lookup(name);
+  if (InheritsNothing(cmd)) return nullptr;
+  return Composed(cmd).ancestors.Lookup(name);
 }
 
 void AttachHelp(Command& cmd) {
-  ComposeFlagSet(cmd);
-  FlagSet& flags = Flags(cmd);
-  if (flags.Lookup("help") != nullptr) return;
+  if (ComposeFlagSet(cmd).Lookup("help") != nullptr) return;
   std::string_view name = Name(cmd);
   std::string usage = "help for ";
   usage += name.empty() ? std::string_view("this command") : name;
-  DefineBoolFlag(flags, "help", "h", false, std::move(usage)).layerFlag = true;
+  DefineBoolFlag(Flags(cmd), "help", "h", false, std::move(usage)).layerFlag = true;
 }
 
 MaybeError ParseCommandFlags(Command& cmd, const Args& args) {
   if (!cmd.flagParsing) return std::nullopt;
-  ComposeFlagSet(cmd);
-  return ParseArguments(Flags(cmd), args);
+  return ParseArguments(ParsedSet(cmd), args);
 }
 
 Error ApplyFlagErrorHook(Command& cmd, Error error) {

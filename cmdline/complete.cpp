@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "cmdline/command_flags.h"
-#include "cmdline/help.h"
 #include "cmdline/output.h"
 #include "cmdline/text.h"
 #include "cmdline/word.h"
@@ -40,7 +39,7 @@ bool EnvEquals(const char* name, std::string_view value) {
   return set != nullptr && value == set;
 }
 
-bool ActiveHelpDisabled(Command& completed) {
+bool ActiveHelpDisabled(const Command& completed) {
   if (EnvEquals(kLayerActiveHelpVariable, "0")) return true;
   return EnvEquals(ActiveHelpVariable(Name(Root(completed))).c_str(), "0");
 }
@@ -97,7 +96,7 @@ FlagValueContext DetectFlagValue(Command& cmd, const Args& words, std::string_vi
 
   Flag* flag = nullptr;
   if (name.size() == 1) {
-    Flag* byShorthand = Flags(cmd).LookupShorthand(name);
+    Flag* byShorthand = ComposeFlagSet(cmd).LookupShorthand(name);
     if (byShorthand == nullptr) byShorthand = InheritedFlags(cmd).LookupShorthand(name);
     if (byShorthand != nullptr) flag = FindCommandFlag(cmd, byShorthand->name);
   } else {
@@ -119,7 +118,8 @@ FlagValueContext DetectFlagValue(Command& cmd, const Args& words, std::string_vi
   return context;
 }
 
-void AddFlagNames(FlagSet& flags, std::string_view toComplete, std::vector<std::string>& out) {
+void AddFlagNames(const FlagSet& flags, std::string_view toComplete,
+                  std::vector<std::string>& out) {
   for (const Flag* flag : flags.Enumerate()) {
     // A list flag may be given again, so having been given does not end its offer.
     const bool repeatable = flag->value != nullptr && flag->value->Repeatable();
@@ -229,25 +229,25 @@ CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_
   context.words.emplace_back("--");
   (void)ParseCommandFlags(cmd, context.words);
   context.words.pop_back();
-  const std::size_t withTerminator = cmd.flagParsing ? Flags(cmd).NArg() : 0;
+  const std::size_t withTerminator = cmd.flagParsing ? ComposeFlagSet(cmd).NArg() : 0;
   if (MaybeError error = ParseCommandFlags(cmd, context.words)) {
     result.error = Error{"Error while parsing flags from args " + BracketList(context.words) +
                          ": " + error->text};
     return result;
   }
-  const std::size_t withoutTerminator = cmd.flagParsing ? Flags(cmd).NArg() : 0;
+  const std::size_t withoutTerminator = cmd.flagParsing ? ComposeFlagSet(cmd).NArg() : 0;
   const bool flagCompletion = withTerminator <= withoutTerminator;
 
   if (context.error && flagCompletion) {
     result.error = std::move(context.error);
     return result;
   }
-  if (const Flag* help = Flags(cmd).Lookup("help");
+  if (const Flag* help = ComposeFlagSet(cmd).Lookup("help");
       help != nullptr && help->layerFlag && help->changed) {
     result.completions.directive = Directive::kNoFileComp;
     return result;
   }
-  const Args& positional = cmd.flagParsing ? Flags(cmd).Positional() : context.words;
+  const Args& positional = cmd.flagParsing ? ComposeFlagSet(cmd).Positional() : context.words;
 
   std::vector<std::string>& candidates = result.completions.candidates;
   if (context.flag == nullptr && StartsWithDash(word) && !HasInlineValue(word) && flagCompletion) {
@@ -290,7 +290,7 @@ CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_
   return result;
 }
 
-void WriteResponse(Command& completed, const Completions& completions, bool descriptions) {
+void WriteResponse(const Command& completed, const Completions& completions, bool descriptions) {
   std::string out;
   bool activeHelpKnown = false;
   bool activeHelpDisabled = false;

@@ -62,7 +62,7 @@ CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_
 // Writes the answer: each candidate as a line on `completed`'s output stream (active-help lines
 // dropped when active help is off, descriptions dropped when `descriptions` is false, first
 // line only, trimmed), then ":<directive>", then the closing line on its error stream.
-void WriteResponse(Command& completed, const Completions& completions, bool descriptions);
+void WriteResponse(const Command& completed, const Completions& completions, bool descriptions);
 
 // Reports a failure inside a request: "[Debug] [Error] " and `message` (which ends in a
 // newline) appended to the file named by BASH_COMP_DEBUG_FILE when that is set and not empty,

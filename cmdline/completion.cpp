@@ -13,7 +13,7 @@ namespace wavecast::cmdline {
 
 namespace {
 
-using ScriptWriter = MaybeError (*)(Command& root, OutputStream& out, bool descriptions);
+using ScriptWriter = MaybeError (*)(const Command& root, OutputStream& out, bool descriptions);
 
 // What the four shell subcommands share: the switch their no-descriptions flags are bound to,
 // and the stream captured when the command was built.
@@ -157,7 +157,7 @@ bool IsScriptCommand(const Command& cmd) {
          completion->parent->completionCommand == completion;
 }
 
-MaybeError WriteBashCompletion(Command& root, OutputStream& out, bool descriptions) {
+MaybeError WriteBashCompletion(const Command& root, OutputStream& out, bool descriptions) {
   return out.Write(FillTemplate(
       scripts::kBash,
       {Name(root), RequestName(descriptions), Bit(Directive::kError), Bit(Directive::kNoSpace),
@@ -165,7 +165,7 @@ MaybeError WriteBashCompletion(Command& root, OutputStream& out, bool descriptio
        Bit(Directive::kKeepOrder), kActiveHelpMarker}));
 }
 
-MaybeError WriteZshCompletion(Command& root, OutputStream& out, bool descriptions) {
+MaybeError WriteZshCompletion(const Command& root, OutputStream& out, bool descriptions) {
   return out.Write(FillTemplate(
       scripts::kZsh,
       {Name(root), RequestName(descriptions), Bit(Directive::kError), Bit(Directive::kNoSpace),
@@ -173,7 +173,7 @@ MaybeError WriteZshCompletion(Command& root, OutputStream& out, bool description
        Bit(Directive::kKeepOrder), kActiveHelpMarker}));
 }
 
-MaybeError WriteFishCompletion(Command& root, OutputStream& out, bool descriptions) {
+MaybeError WriteFishCompletion(const Command& root, OutputStream& out, bool descriptions) {
   const std::string_view name = Name(root);
   std::string script = FillTemplate("# fish completion for %-36s -*- shell-script -*-\n", {name});
   script += FillTemplate(
@@ -184,7 +184,7 @@ MaybeError WriteFishCompletion(Command& root, OutputStream& out, bool descriptio
   return out.Write(script);
 }
 
-MaybeError WritePowerShellCompletion(Command& root, OutputStream& out, bool descriptions) {
+MaybeError WritePowerShellCompletion(const Command& root, OutputStream& out, bool descriptions) {
   const std::string_view name = Name(root);
   return out.Write(FillTemplate(
       scripts::kPowerShell,

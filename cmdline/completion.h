@@ -21,10 +21,10 @@ bool IsScriptCommand(const Command& cmd);
 
 // Builds the script of one shell for the root's program in memory and writes it in one piece;
 // returns the write failure. With `descriptions` false the script requests bare names.
-MaybeError WriteBashCompletion(Command& root, OutputStream& out, bool descriptions);
-MaybeError WriteZshCompletion(Command& root, OutputStream& out, bool descriptions);
-MaybeError WriteFishCompletion(Command& root, OutputStream& out, bool descriptions);
-MaybeError WritePowerShellCompletion(Command& root, OutputStream& out, bool descriptions);
+MaybeError WriteBashCompletion(const Command& root, OutputStream& out, bool descriptions);
+MaybeError WriteZshCompletion(const Command& root, OutputStream& out, bool descriptions);
+MaybeError WriteFishCompletion(const Command& root, OutputStream& out, bool descriptions);
+MaybeError WritePowerShellCompletion(const Command& root, OutputStream& out, bool descriptions);
 
 // The program name with every "-" and ":" turned into "_", for shell variable names:
 //   wavecast -> wavecast    my-tool:x -> my_tool_x

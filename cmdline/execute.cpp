@@ -109,11 +109,11 @@ Outcome ExecuteCommand(Command& cmd, const Args& args) {
   if (MaybeError error = ParseCommandFlags(cmd, args)) {
     return failed(ApplyFlagErrorHook(cmd, std::move(*error)));
   }
-  std::variant<bool, Error> help = ReadBoolFlag(Flags(cmd), "help");
+  std::variant<bool, Error> help = ReadBoolFlag(ComposeFlagSet(cmd), "help");
   if (const Error* error = std::get_if<Error>(&help)) return failed(*error);
   if (std::get<bool>(help) || !cmd.action) return Outcome{.kind = Outcome::Kind::kHelpRequested};
 
-  const Args& positional = cmd.flagParsing ? Flags(cmd).Positional() : args;
+  const Args& positional = cmd.flagParsing ? ComposeFlagSet(cmd).Positional() : args;
   if (cmd.argRule) {
     if (MaybeError error = cmd.argRule(cmd, positional)) return failed(std::move(*error));
   }

@@ -50,7 +50,7 @@ void FlagSet::Add(Flag& flag) {
   ordered_.push_back(&flag);
 }
 
-void FlagSet::AddAll(FlagSet& other) {
+void FlagSet::AddAll(const FlagSet& other) {
   for (Flag* flag : other.Enumerate()) {
     if (Lookup(flag->name) == nullptr) Add(*flag);
   }
@@ -82,7 +82,7 @@ bool FlagSet::Changed(std::string_view name) const {
   return flag != nullptr && flag->changed;
 }
 
-const std::vector<Flag*>& FlagSet::Enumerate() {
+const std::vector<Flag*>& FlagSet::Enumerate() const {
   return sortedEnumeration_ ? byName_ : ordered_;
 }
 

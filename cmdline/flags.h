@@ -75,7 +75,7 @@ class FlagSet {
   // stops. The set does not take ownership.
   void Add(Flag& flag);
   // Adds each flag of `other`, in its enumeration order, whose name this set lacks.
-  void AddAll(FlagSet& other);
+  void AddAll(const FlagSet& other);
   // Takes ownership of a new flag and adds it.
   Flag& Own(std::unique_ptr<Flag> flag);
 
@@ -85,7 +85,7 @@ class FlagSet {
   bool Changed(std::string_view name) const;
 
   // The flags in enumeration order: ascending byte order of long names, or order of addition.
-  const std::vector<Flag*>& Enumerate();
+  const std::vector<Flag*>& Enumerate() const;
   bool HasAvailableFlags() const;
 
   // The positional arguments of the latest parse.

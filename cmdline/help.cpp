@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "cmdline/command_flags.h"
-#include "cmdline/complete.h"
 #include "cmdline/lookup.h"
 #include "cmdline/output.h"
 #include "cmdline/text.h"
@@ -53,16 +52,7 @@ Completions HelpTopics(Command& helpCmd, const Args& words, std::string_view toC
 
 }  // namespace
 
-const std::vector<Command*>& SortedSubcommands(Command& cmd) {
-  if (!cmd.subcommandsSorted) {
-    std::stable_sort(cmd.subcommands.begin(), cmd.subcommands.end(),
-                     [](const Command* a, const Command* b) { return Name(*a) < Name(*b); });
-    cmd.subcommandsSorted = true;
-  }
-  return cmd.subcommands;
-}
-
-std::string FlagTable(FlagSet& flags) {
+std::string FlagTable(const FlagSet& flags) {
   std::vector<std::pair<std::string, const Flag*>> rows;
   std::size_t widest = 0;
   for (const Flag* flag : flags.Enumerate()) {
@@ -89,8 +79,7 @@ std::string FlagTable(FlagSet& flags) {
   return table;
 }
 
-std::string RenderUsage(Command& cmd) {
-  ComposeFlagSet(cmd);
+std::string RenderUsage(const Command& cmd) {
   const bool listsCommands = HasAvailableSubcommands(cmd);
   std::string text = "Usage:";
   if (IsRunnable(cmd)) text += "\n  " + FullUseLine(cmd);
@@ -109,11 +98,11 @@ std::string RenderUsage(Command& cmd) {
       text += "\n  " + Padded(Name(*sub), width) + " " + sub->shortDesc;
     }
   }
-  if (FlagSet& local = LocalFlags(cmd); local.HasAvailableFlags()) {
+  if (const FlagSet& local = LocalFlags(cmd); local.HasAvailableFlags()) {
     text += "\n\nFlags:\n";
     text += TrimTrailingSpace(FlagTable(local));
   }
-  if (FlagSet& inherited = InheritedFlags(cmd); inherited.HasAvailableFlags()) {
+  if (const FlagSet& inherited = InheritedFlags(cmd); inherited.HasAvailableFlags()) {
     text += "\n\nGlobal Flags:\n";
     text += TrimTrailingSpace(FlagTable(inherited));
   }
@@ -125,8 +114,7 @@ std::string RenderUsage(Command& cmd) {
   return text;
 }
 
-std::string RenderHelp(Command& cmd) {
-  ComposeFlagSet(cmd);
+std::string RenderHelp(const Command& cmd) {
   std::string text;
   std::string_view description = cmd.longDesc.empty() ? cmd.shortDesc : cmd.longDesc;
   if (!description.empty()) {
@@ -137,11 +125,11 @@ std::string RenderHelp(Command& cmd) {
   return text;
 }
 
-void PrintHelp(Command& cmd) {
+void PrintHelp(const Command& cmd) {
   if (MaybeError error = OutOrStdout(cmd).Write(RenderHelp(cmd))) PrintErrLn(cmd, {error->text});
 }
 
-MaybeError PrintUsage(Command& cmd) {
+MaybeError PrintUsage(const Command& cmd) {
   MaybeError error = OutOrStderr(cmd).Write(RenderUsage(cmd));
   if (error) PrintErrLn(cmd, {error->text});
   return error;

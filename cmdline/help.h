@@ -10,25 +10,22 @@
 
 namespace wavecast::cmdline {
 
-// The subcommands in name order; sorts the list in place the first time it is listed after a
-// change.
-const std::vector<Command*>& SortedSubcommands(Command& cmd);
-
 // The aligned table of a flag set's visible flags, one line per flag:
 //   "  -h, --help   help for wavecast\n"
-std::string FlagTable(FlagSet& flags);
+std::string FlagTable(const FlagSet& flags);
 
-// The rendered texts. Both compose the command's flag set first.
-std::string RenderHelp(Command& cmd);
-std::string RenderUsage(Command& cmd);
+// The rendered texts, read from the tree as it is: a flag shows only once it is defined (the
+// help flag once AttachHelp has run for the command).
+std::string RenderHelp(const Command& cmd);
+std::string RenderUsage(const Command& cmd);
 
 // Writes the help text to the output stream (default standard output); a write failure is
 // reported as a line on the error stream and not returned.
-void PrintHelp(Command& cmd);
+void PrintHelp(const Command& cmd);
 
 // Writes the usage text to the output stream (default standard error); a write failure is
 // reported as a line on the error stream and returned.
-MaybeError PrintUsage(Command& cmd);
+MaybeError PrintUsage(const Command& cmd);
 
 // The usage text rendered into memory, with the command's streams pointed at the buffer for
 // the duration and restored afterwards.

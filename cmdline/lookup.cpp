@@ -79,8 +79,7 @@ Resolution ResolveCommand(Command& root, const Args& args) {
   Args remaining = args;
   std::size_t word = 0;
   for (;;) {
-    ComposeFlagSet(*cmd);
-    word = FirstCommandWord(Flags(*cmd), remaining);
+    word = FirstCommandWord(ComposeFlagSet(*cmd), remaining);
     if (word == remaining.size()) break;
     Command* sub = FindSubcommand(*cmd, remaining[word]);
     if (sub == nullptr) break;
@@ -127,13 +126,12 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
   return row[t.size()];
 }
 
-std::string FullUseLine(Command& cmd) {
+std::string FullUseLine(const Command& cmd) {
   std::string line;
   if (cmd.parent != nullptr) line = CommandPath(*cmd.parent) + " ";
   line += cmd.use;
-  // Persistent flags of the command or its ancestors count too, so compose before asking.
-  ComposeFlagSet(cmd);
-  if (cmd.flagsInUseLine && Flags(cmd).HasAvailableFlags() &&
+  // Persistent flags of the command or its ancestors count too.
+  if (cmd.flagsInUseLine && ComposeFlagSet(cmd).HasAvailableFlags() &&
       line.find("[flags]") == std::string::npos) {
     line += " [flags]";
   }

@@ -41,7 +41,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b);
 // The use line prefixed by the parent's command path, with " [flags]" appended when the command
 // has a visible flag, flags in use line is on and the line has no "[flags]" yet:
 //   wavecast help [command] [flags]
-std::string FullUseLine(Command& cmd);
+std::string FullUseLine(const Command& cmd);
 
 // Argument rules: no positional arguments ("unknown command %q for %q"), and at least `n`
 // ("requires at least %d arg(s), only received %d").

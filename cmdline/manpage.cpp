@@ -4,7 +4,6 @@
 
 #include "cmdline/command_flags.h"
 #include "cmdline/complete.h"
-#include "cmdline/help.h"
 #include "cmdline/lookup.h"
 #include "cmdline/text.h"
 
@@ -20,12 +19,6 @@ std::string Upper(std::string_view text) {
   return result;
 }
 
-// What the pipeline does to a command before it shows that command's help.
-void PrepareForHelp(Command& cmd) {
-  AttachHelp(cmd);
-  ComposeFlagSet(cmd);
-}
-
 // A use line with the command path in bold and the rest in roman:
 //   wavecast help [command] [flags] -> \fBwavecast help\fR [command] [flags]
 std::string UseLine(const Command& cmd, std::string_view line) {
@@ -37,7 +30,7 @@ std::string UseLine(const Command& cmd, std::string_view line) {
 
 // The lines that open the command's usage text: its full use line when it runs something, and
 // "<path> [command]" when it has subcommands to offer.
-std::string UseLines(Command& cmd) {
+std::string UseLines(const Command& cmd) {
   std::vector<std::string> lines;
   if (IsRunnable(cmd)) lines.push_back(UseLine(cmd, FullUseLine(cmd)));
   if (HasAvailableSubcommands(cmd)) lines.push_back(UseLine(cmd, CommandPath(cmd) + " [command]"));
@@ -49,7 +42,7 @@ std::string UseLines(Command& cmd) {
   return text;
 }
 
-std::string FlagEntries(FlagSet& flags) {
+std::string FlagEntries(const FlagSet& flags) {
   std::string text;
   for (const Flag* flag : flags.Enumerate()) {
     if (flag->hidden) continue;
@@ -69,8 +62,7 @@ std::string Description(const Command& cmd) {
 }
 
 // One command of the COMMANDS section, then those below it, in listing order.
-void AppendCommand(Command& cmd, std::string& page) {
-  PrepareForHelp(cmd);
+void AppendCommand(const Command& cmd, std::string& page) {
   page += ".SS \"" + RoffEscape(CommandPath(cmd)) + "\"\n";
   page += UseLines(cmd);
   std::string description = Description(cmd);
@@ -85,12 +77,19 @@ void AppendCommand(Command& cmd, std::string& page) {
   if (InheritedFlags(cmd).HasAvailableFlags()) {
     page += ".PP\nGlobal Flags:\n" + FlagEntries(InheritedFlags(cmd));
   }
-  for (Command* sub : SortedSubcommands(cmd)) {
+  for (const Command* sub : SortedSubcommands(cmd)) {
     if (IsOffered(*sub)) AppendCommand(*sub, page);
   }
 }
 
 }  // namespace
+
+void PrepareManPage(Command& root) {
+  AttachHelp(root);
+  for (Command* sub : root.subcommands) {
+    if (IsOffered(*sub)) PrepareManPage(*sub);
+  }
+}
 
 std::string RoffEscape(std::string_view text) {
   std::string result;
@@ -154,8 +153,7 @@ std::string RoffParagraphs(std::string_view text) {
   return result;
 }
 
-std::string RenderManPage(Command& root, const ManPageInfo& info) {
-  PrepareForHelp(root);
+std::string RenderManPage(const Command& root, const ManPageInfo& info) {
   std::string name(Name(root));
   std::string page =
       ".\\\" Rendered from the command tree at build time: edit the commands, not this.\n";
@@ -171,7 +169,7 @@ std::string RenderManPage(Command& root, const ManPageInfo& info) {
 
   if (HasAvailableSubcommands(root)) {
     page += ".SH COMMANDS\n";
-    for (Command* sub : SortedSubcommands(root)) {
+    for (const Command* sub : SortedSubcommands(root)) {
       if (IsOffered(*sub)) AppendCommand(*sub, page);
     }
   }

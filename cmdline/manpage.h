@@ -20,9 +20,13 @@ struct ManPageInfo {
   std::string description{};
 };
 
-// The whole page. `root` must already carry the layer's own commands (PrepareRun adds them);
-// each listed command gets its help flag and its composed flag set, as when its help is shown.
-std::string RenderManPage(Command& root, const ManPageInfo& info);
+// Attaches the help flag to the root and to every command below it that the page lists, as the
+// pipeline does to a command before it shows that command's help.
+void PrepareManPage(Command& root);
+
+// The whole page, read from the tree as it is. `root` must already carry the layer's own
+// commands (PrepareRun adds them) and have been prepared with PrepareManPage.
+std::string RenderManPage(const Command& root, const ManPageInfo& info);
 
 // Text that prints as given, wherever it stands on a roff text line:
 //   a-b -> a\-b     C:\x -> C:\ex     it's -> it\(aqs     `x` -> \(gax\(ga     "x" -> \(dqx\(dq

@@ -43,7 +43,7 @@ std::string Describe(const Args& args) {
 
 using NameList = std::vector<std::string>;
 
-NameList Names(FlagSet& set) {
+NameList Names(const FlagSet& set) {
   NameList names;
   for (const Flag* flag : set.Enumerate())
     names.push_back(flag->name);
@@ -347,16 +347,16 @@ TEST_F(CommandFlagsTest, DerivedSets) {
     EXPECT_EQ(Names(InheritedFlags(*row.cmd)), row.inherited);
     FlagSet localNonPersistent = LocalNonPersistentFlags(*row.cmd);
     EXPECT_EQ(Names(localNonPersistent), row.localNonPersistent);
-    EXPECT_EQ(Names(Flags(*row.cmd)), row.flags);
+    EXPECT_EQ(Names(ComposeFlagSet(*row.cmd)), row.flags);
   }
 
   // The nearest ancestor's flag wins, and the sets refer to one record.
-  EXPECT_EQ(Flags(root).Lookup("shared"), &rootShared);
-  EXPECT_EQ(Flags(child).Lookup("shared"), &childShared);
-  EXPECT_EQ(Flags(leaf).Lookup("shared"), &childShared);
+  EXPECT_EQ(ComposeFlagSet(root).Lookup("shared"), &rootShared);
+  EXPECT_EQ(ComposeFlagSet(child).Lookup("shared"), &childShared);
+  EXPECT_EQ(ComposeFlagSet(leaf).Lookup("shared"), &childShared);
   EXPECT_EQ(InheritedFlags(leaf).Lookup("shared"), &childShared);
-  EXPECT_EQ(Flags(leaf).LookupShorthand("v"), &verbose);
-  ASSERT_FALSE(ParseArguments(Flags(leaf), {"-v"}));
+  EXPECT_EQ(ComposeFlagSet(leaf).LookupShorthand("v"), &verbose);
+  ASSERT_FALSE(ParseCommandFlags(leaf, {"-v"}));
   EXPECT_EQ(ReadBool(PersistentFlags(root), "verbose"), true);
   EXPECT_TRUE(verbose.changed);
 
@@ -364,15 +364,40 @@ TEST_F(CommandFlagsTest, DerivedSets) {
   DefineBoolFlag(PersistentFlags(root), "added-late", "", false, "usage");
   EXPECT_EQ(Names(InheritedFlags(leaf)),
             (NameList{"added-late", "child-persist", "shared", "verbose"}));
-  EXPECT_EQ(Names(Flags(leaf)),
+  EXPECT_EQ(Names(ComposeFlagSet(leaf)),
             (NameList{"added-late", "child-persist", "leaf-only", "shared", "verbose"}));
   EXPECT_EQ(Names(LocalFlags(root)), (NameList{"added-late", "root-only", "shared", "verbose"}));
 
-  // A persistent flag defined after composition brought in the ancestor's flag of that name is
-  // still one of the command's own.
-  ComposeFlagSet(child);
+  // A flag defined after composition brought in the ancestor's flag of that name is still one
+  // of the command's own, and wins where the command's flags are consulted.
+  ASSERT_EQ(ComposeFlagSet(child).Lookup("added-late"), PersistentFlags(root).Lookup("added-late"));
   Flag& childLate = DefineBoolFlag(PersistentFlags(child), "added-late", "", false, "usage");
   EXPECT_EQ(LocalFlags(child).Lookup("added-late"), &childLate);
+  EXPECT_EQ(ComposeFlagSet(child).Lookup("added-late"), &childLate);
+  EXPECT_EQ(InheritedFlags(leaf).Lookup("added-late"), &childLate);
+  Flag& leafShared = DefineBoolFlag(Flags(leaf), "shared", "s", false, "usage");
+  EXPECT_EQ(ComposeFlagSet(leaf).Lookup("shared"), &leafShared);
+  EXPECT_EQ(LocalFlags(leaf).Lookup("shared"), &leafShared);
+  EXPECT_EQ(InheritedFlags(leaf).Lookup("shared"), nullptr);
+  ASSERT_FALSE(ParseCommandFlags(leaf, {"--shared", "x"}));
+  EXPECT_TRUE(leafShared.changed);
+  EXPECT_FALSE(childShared.changed);
+  EXPECT_EQ(ComposeFlagSet(leaf).Positional(), Args{"x"});
+}
+
+TEST_F(CommandFlagsTest, MovedCommandInheritsFromItsNewAncestors) {
+  Flag& rootVerbose = DefineBoolFlag(PersistentFlags(root), "verbose", "v", false, "usage");
+  Flag& childQuiet = DefineBoolFlag(PersistentFlags(child), "quiet", "q", false, "usage");
+  EXPECT_EQ(Names(InheritedFlags(leaf)), (NameList{"quiet", "verbose"}));
+
+  RemoveCommand(child, {&leaf});
+  EXPECT_EQ(Names(ComposeFlagSet(leaf)), NameList{});
+  EXPECT_EQ(FindCommandFlag(leaf, "verbose"), nullptr);
+  AddCommand(root, {&leaf});
+  EXPECT_EQ(Names(InheritedFlags(leaf)), NameList{"verbose"});
+  EXPECT_EQ(ComposeFlagSet(leaf).LookupShorthand("q"), nullptr);
+  EXPECT_EQ(FindCommandFlag(leaf, "verbose"), &rootVerbose);
+  EXPECT_EQ(FindCommandFlag(child, "quiet"), &childQuiet);
 }
 
 TEST_F(CommandFlagsTest, FindCommandFlagOrder) {
@@ -438,7 +463,8 @@ TEST_F(CommandFlagsTest, AttachHelpKeepsAnExistingHelpFlag) {
   // One handed down by an ancestor counts too.
   Flag& inherited = DefineBoolFlag(PersistentFlags(root), "help", "h", false, "root help");
   AttachHelp(child);
-  EXPECT_EQ(Flags(child).Lookup("help"), &inherited);
+  EXPECT_EQ(ComposeFlagSet(child).Lookup("help"), &inherited);
+  EXPECT_EQ(Flags(child).Lookup("help"), nullptr);
   EXPECT_FALSE(inherited.layerFlag);
 }
 
@@ -447,15 +473,13 @@ TEST_F(CommandFlagsTest, ParseCommandFlags) {
   AttachHelp(leaf);
   ASSERT_FALSE(ParseCommandFlags(child, {"a", "--verbose"}));
   EXPECT_TRUE(verbose.changed);
-  EXPECT_EQ(Flags(child).Positional(), Args{"a"});
+  EXPECT_EQ(ComposeFlagSet(child).Positional(), Args{"a"});
 
-  // With flag parsing off nothing is composed, assigned or collected.
+  // With flag parsing off nothing is assigned or collected.
   leaf.flagParsing = false;
-  DefineBoolFlag(PersistentFlags(root), "added-late", "", false, "usage");
   EXPECT_FALSE(ParseCommandFlags(leaf, {"-h", "--bogus", "b"}));
-  ExpectFlag(Flags(leaf), "help", Value::kDefault);
-  EXPECT_EQ(Flags(leaf).NArg(), 0u);
-  EXPECT_EQ(Flags(leaf).Lookup("added-late"), nullptr);
+  ExpectFlag(ComposeFlagSet(leaf), "help", Value::kDefault);
+  EXPECT_EQ(ComposeFlagSet(leaf).NArg(), 0u);
 }
 
 TEST_F(CommandFlagsTest, FlagErrorHookChain) {

@@ -16,6 +16,7 @@
 #include "cmdline/complete.h"
 #include "cmdline/execute.h"
 #include "cmdline/flags.h"
+#include "cmdline/lookup.h"
 #include "cmdline/stream.h"
 
 namespace wavecast::cmdline {
@@ -220,20 +221,37 @@ TEST(UsageTextTest, SectionsFollowTheirConditions) {
   }
 }
 
-TEST(UsageTextTest, ListingSortsInPlaceUntilASubcommandIsAdded) {
+TEST(UsageTextTest, ListingsShowNameOrderWhileLookupKeepsAddingOrder) {
   Tree t;
-  EXPECT_EQ(Names(t.root.subcommands),
-            (std::vector<std::string>{"serve", "config", "remove", "idle", "secret", "help"}));
-  EXPECT_FALSE(t.root.subcommandsSorted);
+  Command zeta{.use = "zeta", .shortDesc = "Last letter", .action = Succeed};
+  Command beta{.use = "beta", .shortDesc = "Second letter", .action = Succeed};
+  AddCommand(t.root, {&zeta, &beta});
+  EXPECT_EQ(RenderUsage(t.root),
+            "Usage:\n"
+            "  tool\n"
+            "  tool [command]\n"
+            "\n"
+            "Available Commands:\n"
+            "  beta        Second letter\n"
+            "  config      Manage settings\n"
+            "  help        Help about any command\n"
+            "  remove      Remove a thing\n"
+            "  serve       Start serving\n"
+            "  zeta        Last letter\n"
+            "\n"
+            "Use \"tool [command] --help\" for more information about a command.\n");
 
+  // Suggestions and lookup still see the order of adding.
+  EXPECT_EQ(SuggestCommands(t.root, "eta"), (std::vector<std::string>{"zeta", "beta"}));
+  EXPECT_EQ(Names(t.root.subcommands),
+            (std::vector<std::string>{"serve", "config", "remove", "idle", "secret", "help", "zeta",
+                                      "beta"}));
+
+  // The next listing follows additions and removals made since.
+  RemoveCommand(t.root, {&zeta, &beta});
   EXPECT_EQ(RenderUsage(t.root), kRootUsage);
-  EXPECT_EQ(Names(t.root.subcommands),
-            (std::vector<std::string>{"config", "help", "idle", "remove", "secret", "serve"}));
-  EXPECT_TRUE(t.root.subcommandsSorted);
-
   Command alpha{.use = "alpha", .shortDesc = "First of all", .action = Succeed};
   AddCommand(t.root, {&alpha});
-  EXPECT_FALSE(t.root.subcommandsSorted);
   EXPECT_EQ(
       Names(SortedSubcommands(t.root)),
       (std::vector<std::string>{"alpha", "config", "help", "idle", "remove", "secret", "serve"}));

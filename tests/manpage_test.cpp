@@ -87,6 +87,7 @@ struct Tree {
 
 TEST(RenderManPage, WholePageOfASmallTree) {
   Tree tree;
+  PrepareManPage(tree.root);
   std::string page = RenderManPage(
       tree.root, {.source = "tool 1.0", .description = "More about it.\n\nAnd more."});
   EXPECT_EQ(page,

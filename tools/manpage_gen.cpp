@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   wavecast::cmdline::Command& root = wavecast::cli::CommandTree();
   // The layer's own commands join the tree as at the start of every run.
   wavecast::cmdline::PrepareRun(root, {});
+  wavecast::cmdline::PrepareManPage(root);
   std::string page = wavecast::cmdline::RenderManPage(
       root,
       {.source = std::string("wavecast ") + wavecast::cli::kVersion, .description = kDescription});
