@@ -1,0 +1,4 @@
+#pragma once
+
+#include "x/a.h"
+#include "x/b.h"
