@@ -15,36 +15,127 @@ __%[1]s_init_completion()
     _get_comp_words_by_ref "$@" cur prev words cword
 }
 
-# Asks the program; sets out (the candidate lines) and directive.
+# Sets word to what the shell would make of the typed word $1 when it holds nothing but quotes,
+# backslashes, a leading ~ and $NAME or ${NAME}; a word with any other expansion stays as typed,
+# so that nothing typed is run. An unclosed quote counts as closed.
+__%[1]s_word()
+{
+    local typed=$1 char quote='' rest name
+    local -i i=0
+    word=''
+    if [[ ${typed} == \~ || ${typed} == \~/* ]]; then
+        word=${HOME-}
+        i=1
+    fi
+    while ((i < ${#typed})); do
+        char=${typed:i:1}
+        ((i += 1))
+        if [[ ${quote} == "'" ]]; then
+            if [[ ${char} == "'" ]]; then
+                quote=''
+            else
+                word+=${char}
+            fi
+        elif [[ ${char} == "\\" ]]; then
+            char=${typed:i:1}
+            ((i += 1))
+            # Between double quotes a backslash escapes only these four.
+            if [[ ${quote} == '"' && ${char} != [\$\`\"\\] ]]; then
+                word+="\\"
+            fi
+            word+=${char}
+        elif [[ ${char} == '"' ]]; then
+            if [[ -n ${quote} ]]; then
+                quote=''
+            else
+                quote='"'
+            fi
+        elif [[ ${char} == "'" && -z ${quote} ]]; then
+            quote="'"
+        elif [[ ${char} == '$' ]]; then
+            rest=${typed:i}
+            if [[ ${rest} =~ ^[A-Za-z_][A-Za-z0-9_]* ]]; then
+                name=${BASH_REMATCH[0]}
+                ((i += ${#name}))
+            elif [[ ${rest} =~ ^\{([A-Za-z_][A-Za-z0-9_]*)\} ]]; then
+                name=${BASH_REMATCH[1]}
+                ((i += ${#name} + 2))
+            else
+                word=${typed}
+                return
+            fi
+            word+=${!name-}
+        elif [[ ${char} == '`' || (-z ${quote} && ${char} == [\(\)\<\>]) ]]; then
+            word=${typed}
+            return
+        else
+            word+=${char}
+        fi
+    done
+}
+
+# Sets quoted to the candidate $1 as it must be typed to reach the program as one word.
+__%[1]s_quote()
+{
+    if [[ $1 == *[^A-Za-z0-9_]* ]]; then
+        printf -v quoted %%q "$1"
+    else
+        quoted=$1
+    fi
+}
+
+# Asks the program; sets out (the candidate lines), directive and match (the word being
+# completed as the program sees it, which the candidates must begin with).
 __%[1]s_get_completion_results()
 {
-    local requestComp lastParam lastChar
+    local lastParam lastChar word typed definition=''
+    local -a request=(%[2]s)
 
-    # The first word as typed, so that an alias or a path to the program works.
-    requestComp="${words[0]} %[2]s ${words[*]:1}"
+    # Each typed word becomes one request word; the word at the cursor is empty only when
+    # the cursor follows a blank, and that case has its own empty word below.
+    for typed in "${words[@]:1}"; do
+        if [[ -n ${typed} ]]; then
+            __%[1]s_word "${typed}"
+            request+=("${word}")
+        fi
+    done
 
-    lastParam=${words[$((${#words[@]}-1))]}
-    lastChar=${lastParam:$((${#lastParam}-1)):1}
+    lastParam=${words[${#words[@]}-1]}
+    lastChar=${lastParam:${#lastParam}-1:1}
     __%[1]s_debug "lastParam ${lastParam}, lastChar ${lastChar}"
 
     if [[ -z ${cur} && ${lastChar} != = ]]; then
         # The cursor follows a blank: the word being completed is the empty word.
-        requestComp="${requestComp} ''"
+        request+=('')
     fi
 
+    __%[1]s_word "${cur}"
+    match=${word}
     # bash replaces only the text after the "=" of --flag=value.
     if [[ ${cur} == -*=* ]]; then
         cur="${cur#*=}"
     fi
+    if [[ ${match} == -*=* ]]; then
+        match="${match#*=}"
+    fi
 
-    __%[1]s_debug "Calling ${requestComp}"
-    out=$(eval "${requestComp}" 2>/dev/null)
+    # The program as typed, so that an alias, a function or a path to the program works. An
+    # alias's definition is the user's own code.
+    if [[ -n ${words[0]} && -n ${BASH_ALIASES[${words[0]}]+set} ]]; then
+        definition=${BASH_ALIASES[${words[0]}]}
+        __%[1]s_debug "Calling ${definition} ${request[*]}"
+        out=$(eval "${definition}"' "${request[@]}"' 2>/dev/null)
+    else
+        __%[1]s_word "${words[0]}"
+        __%[1]s_debug "Calling ${word} ${request[*]}"
+        out=$("${word}" "${request[@]}" 2>/dev/null)
+    fi
 
     # Split at the last ":" only, so that candidates containing ":" stay whole. Without a
     # directive line after it, that ":" belongs to a candidate and the directive is 0.
     directive=0
     if [[ ${out} == *:* && ${out##*:} =~ ^[0-9]+$ ]]; then
-        directive=${out##*:}
+        directive=$((10#${out##*:}))
         out=${out%%:*}
     fi
     __%[1]s_debug "directive ${directive}"
@@ -96,9 +187,20 @@ __%[1]s_process_completion_results()
     __%[1]s_extract_activeHelp
 
     if (((directive & shellCompDirectiveFilterFileExt) != 0)); then
-        local filter="" ext
+        local filter="" ext char i
         for ext in "${completions[@]}"; do
-            filter+="${ext}|"
+            # Each extension is literal text: only a leading "*" stays a wildcard.
+            i=0
+            if [[ ${ext} == '*'* ]]; then
+                filter+='*'
+                i=1
+            fi
+            for ((; i < ${#ext}; i++)); do
+                char=${ext:i:1}
+                [[ ${char} == [[:alnum:]] ]] || filter+="\\"
+                filter+=${char}
+            done
+            filter+='|'
         done
         __%[1]s_debug "File names ending in ${filter}"
         _filedir "${filter}"
@@ -162,8 +264,9 @@ __%[1]s_handle_completion_types()
         for comp in "${completions[@]}"; do
             [[ -z ${comp} ]] && continue
             comp=${comp%%%%"${tab}"*}
-            if [[ ${comp} == "${cur}"* ]]; then
-                COMPREPLY+=("${comp}")
+            if [[ ${comp} == "${match}"* ]]; then
+                __%[1]s_quote "${comp}"
+                COMPREPLY+=("${quoted}")
             fi
         done
         ;;
@@ -175,18 +278,13 @@ __%[1]s_handle_completion_types()
 
 __%[1]s_handle_standard_completion_case()
 {
-    local tab=$'\t' comp line longest=0
+    local tab=$'\t' comp line quoted longest=0
 
-    if [[ "${completions[*]}" != *"${tab}"* ]]; then
-        # No descriptions: compgen does the matching, one line per candidate.
-        IFS=$'\n' read -ra COMPREPLY -d '' < <(IFS=$'\n'; compgen -W "${completions[*]}" -- "${cur}")
-        return 0
-    fi
-
+    # Candidates are data: matched by prefix, never expanded.
     for line in "${completions[@]}"; do
         [[ -z ${line} ]] && continue
         comp=${line%%%%"${tab}"*}
-        if [[ ${comp} == "${cur}"* ]]; then
+        if [[ ${comp} == "${match}"* ]]; then
             COMPREPLY+=("${line}")
             if ((${#comp} > longest)); then
                 longest=${#comp}
@@ -196,7 +294,8 @@ __%[1]s_handle_standard_completion_case()
 
     if ((${#COMPREPLY[@]} == 1)); then
         # A single match is inserted, so it must be the bare word.
-        COMPREPLY[0]=${COMPREPLY[0]%%%%"${tab}"*}
+        __%[1]s_quote "${COMPREPLY[0]%%%%"${tab}"*}"
+        COMPREPLY[0]=${quoted}
     else
         __%[1]s_format_comp_descriptions "${longest}"
     fi
@@ -215,24 +314,34 @@ __%[1]s_handle_special_char()
     fi
 }
 
-# Lays the candidates out as "name  (description)" within the terminal's width.
+# Lays the candidates out as "name  (description)" within the terminal's width; each name is
+# quoted, and padded as its unquoted form.
 __%[1]s_format_comp_descriptions()
 {
     local longest=$1
-    local tab=$'\t' i comp desc space padding
+    local tab=$'\t' i comp desc space padding quoted columns=0
+    # Read as a number only when it is one: arithmetic on any other text would run it.
+    if [[ ${COLUMNS-} =~ ^[0-9]+$ ]]; then
+        columns=$((10#${COLUMNS}))
+    fi
     for i in "${!COMPREPLY[@]}"; do
         comp=${COMPREPLY[i]}
-        [[ ${comp} == *"${tab}"* ]] || continue
+        __%[1]s_quote "${comp%%%%"${tab}"*}"
+        if [[ ${comp} != *"${tab}"* ]]; then
+            COMPREPLY[i]=${quoted}
+            continue
+        fi
         desc=${comp#*"${tab}"}
         comp=${comp%%%%"${tab}"*}
 
-        space=$((COLUMNS - longest - 4))
+        space=$((columns - longest - 4))
         if ((space > 8)); then
             # ${#comp} counts characters, where printf's width would count bytes.
             printf -v padding "%%*s" $((longest - ${#comp})) ""
-            comp+=${padding}
+            comp=${quoted}${padding}
         else
-            space=$((COLUMNS - ${#comp} - 4))
+            space=$((columns - ${#comp} - 4))
+            comp=${quoted}
         fi
 
         if ((space > 0)); then
@@ -248,6 +357,8 @@ __%[1]s_format_comp_descriptions()
 __start_%[1]s()
 {
     local cur prev words cword split
+    # The user's IFS must not change how words are read or joined.
+    local IFS=$' \t\n'
     COMPREPLY=()
 
     # "=" and ":" must not split words: the program sees --flag=value and a:b whole.
@@ -263,7 +374,7 @@ __start_%[1]s()
     # Only the words up to the cursor count, so the middle of a line completes too.
     words=("${words[@]:0:cword+1}")
 
-    local out directive
+    local out directive match
     __%[1]s_get_completion_results
     __%[1]s_process_completion_results
 }

@@ -40,13 +40,15 @@ class Direct:
     line: str  # "|" marks the cursor when it is not at the end
     want: list
     answer: object = PROGRAM  # PROGRAM, a stand-in answer text, or None for a failed request
-    columns: int = 100
+    columns: str = "100"
     comp_type: int = 9
     descriptions: bool = True
     unordered: bool = False  # file names: bash-completion's order is not the point
     want_args: list = None  # the stand-in's arguments
     want_out: str = ""  # what the function printed (active help)
     debug: bool = False
+    before: str = ""  # shell code run before the completion, in a subshell of its own
+    inserts: list = None  # the words that the replies give when run as a command line
 
 
 DIRECT = [
@@ -55,11 +57,20 @@ DIRECT = [
            comp_type=37),
     Direct("top level, narrow: padded, cut", "wavecast ", [
         "completion  (Generate the au…)", "help        (Help about any …)",
-        "version     (Print the versi…)"], columns=30),
+        "version     (Print the versi…)"], columns="30"),
     Direct("top level, narrower: unpadded, cut", "wavecast ", [
-        "completion  (Gener…)", "help  (Help about …)", "version  (Print th…)"], columns=20),
+        "completion  (Gener…)", "help  (Help about …)", "version  (Print th…)"], columns="20"),
     Direct("top level, no room for descriptions", "wavecast ", [
-        "completion", "help  (Help …)", "version  (Pr…)"], columns=14),
+        "completion", "help  (Help …)", "version  (Pr…)"], columns="14"),
+    # COLUMNS is a number in base 10 or nothing: never arithmetic on its text.
+    Direct("COLUMNS with a leading zero is decimal", "wavecast ", ["completion", "help", "version"],
+           columns="08"),
+    *[Direct(f"COLUMNS {columns!r} is too narrow for descriptions", "wavecast ",
+             ["completion", "help", "version"], columns=columns)
+      for columns in ("a[$(touch m)]", "1e3", "3 4", "")],
+    *[Direct(f"IFS={ifs!r} changes nothing", "wavecast help completion ",
+             SHELLS, before=f"IFS={ifs}")
+      for ifs in (":", "''")],
     Direct("one match is the bare word", "wavecast v", ["version"]),
     Direct("help topic", "wavecast help com", ["completion"]),
     Direct("shells", "wavecast completion ", SHELLS),
@@ -103,6 +114,46 @@ DIRECT = [
            answer="key:value\n"),
     Direct("failed request", "wavecast ", [], answer=None),
     Direct("debug file", "wavecast ", [], answer=":4\n", debug=True),
+    # Typed words reach the program as the shell would pass them, and nothing typed is run.
+    *[Direct(f"typed {typed} is sent as typed, not run", f"wavecast {typed} ", [], answer=":4\n",
+             want_args=["__complete", typed, ""])
+      for typed in ("$(touch m)", "`touch m`", "$((1+2))", '"a$(touch m)"', "${HOME:-x}", "$1")],
+    Direct("single quotes keep a substitution literal", "wavecast 'a[$(touch m)]' ", [],
+           answer=":4\n", want_args=["__complete", "a[$(touch m)]", ""]),
+    Direct("quotes and backslashes are removed", "wavecast \"a b\" c\\ d 'e f' \"g\\h\\$\" ", [],
+           answer=":4\n", want_args=["__complete", "a b", "c d", "e f", "g\\h$", ""]),
+    Direct("~ and variables expand, once and unsplit", "wavecast ~ ~/x ~nobody \"~\" $HOME ${HOME}/y "
+           "'$HOME' \\$HOME \"$HOME\" $WAVECAST_UNSET $SPLIT ", [], answer=":4\n",
+           before="SPLIT='a  *'", want_args=["__complete", "{HOME}", "{HOME}/x", "~nobody", "~",
+                                             "{HOME}", "{HOME}/y", "$HOME", "$HOME", "{HOME}",
+                                             "", "a  *", ""]),
+    Direct("the word at the cursor is read the same way", "wavecast \"x y", ["x\\ yz"],
+           answer="x yz\nx\n:4\n", want_args=["__complete", "x y"]),
+    Direct("an alias's definition runs the program", "wc_alias ", [], answer=":4\n",
+           before="shopt -s expand_aliases; alias wc_alias='wavecast completion'; "
+                  "complete -F __start_wavecast wc_alias",
+           want_args=["completion", "__complete", ""]),
+    # Candidates are data: offered in the form that runs as the candidate itself.
+    Direct("candidates with shell syntax, quoted", "wavecast ", [
+        "a\\$\\(touch\\ m\\)", "b\\`touch\\ m\\`", "c\\(x\\)", "d\\;e", "f\\ g", "h\\'i\\\"j", "k%l"],
+           answer="a$(touch m)\nb`touch m`\nc(x)\nd;e\nf g\nh'i\"j\nk%l\n:4\n",
+           inserts=["a$(touch m)", "b`touch m`", "c(x)", "d;e", "f g", "h'i\"j", "k%l"]),
+    Direct("candidates matched by prefix, not by compgen", "wavecast a", ["a\\$\\(touch\\ m\\)"],
+           answer="a$(touch m)\nb\n:4\n", inserts=["a$(touch m)"]),
+    Direct("menu completion quotes too", "wavecast ", ["f\\ g", "x\\;y"], comp_type=37,
+           answer="f g\tdesc\nx;y\n:4\n", inserts=["f g", "x;y"]),
+    Direct("one match with a description: the quoted word", "wavecast f", ["f\\ g"],
+           answer="f g\t$(touch m)\n:4\n", inserts=["f g"]),
+    Direct("padding counts the unquoted name; descriptions stay as sent", "wavecast ", [
+        "a\\ \\$b" + " " * 5 + "  ($(touch m) %s)", "long_name  (x)"],
+           answer="a $b\t$(touch m) %s\nlong_name\tx\n:4\n"),
+    Direct("extensions are literal", "wavecast ", ["folder"], answer="$(touch m)\n[y]aml\n:8\n",
+           unordered=True),
+    Direct("a leading * of an extension stays a wildcard", "wavecast ", ["beta.yaml", "folder"],
+           answer="*ml\n:8\n", unordered=True),
+    Direct("active help is printed literally", "wavecast r", ["red"],
+           answer="_activeHelp_ $(touch m) %s `x`\nred\n:4\n",
+           want_out="\n$(touch m) %s `x`\n\n$ wavecast r"),
 ]
 
 
@@ -161,12 +212,48 @@ TMUX = [
          answer="alpha\nbeta\n"),
     Tmux("failed request falls back to file names", ["wavecast ", TAB, TAB],
          ["$ wavecast", FILES, "$ wavecast " + CURSOR], answer=None),
+    Tmux("typed substitutions are sent, not run", ["wavecast $(touch m) `touch m` ", TAB],
+         ["$ wavecast $(touch m) `touch m` " + CURSOR], answer=":4\n",
+         want_args=[["__complete", "$(touch m)", "`touch m`", ""]]),
+    Tmux("~ and $HOME are sent expanded", ["wavecast ~/a $HOME ", TAB],
+         ["$ wavecast ~/a $HOME " + CURSOR], answer=":4\n",
+         want_args=[["__complete", "{HOME}/a", "{HOME}", ""]]),
+    Tmux("a candidate is inserted quoted", ["wavecast f", TAB],
+         ["$ wavecast f\\ g\\$\\(touch\\ m\\) " + CURSOR], answer="f g$(touch m)\n:4\n"),
 ]
 
 
+def word_end(line, i):
+    """Where the word starting at i ends: at a blank, ":" or "=" outside quotes, a backslash
+    pair, backticks and $( ... ) (which bash keeps whole), or at the end of the line."""
+    quote, depth = None, 0
+    while i < len(line):
+        c = line[i]
+        if quote == "'":
+            quote = None if c == "'" else quote
+        elif c == "\\":
+            i += 1
+        elif quote == "`":
+            quote = None if c == "`" else quote
+        elif c in "\"`" and quote in (None, c):
+            quote = None if quote == c else c
+        elif line.startswith("$(", i):
+            depth += 1
+            i += 1
+        elif c == ")" and depth:
+            depth -= 1
+        elif c == "'" and quote is None:
+            quote = "'"
+        elif c in " :=" and quote is None and not depth:
+            break
+        i += 1
+    return min(i, len(line))
+
+
 def split_words(line, point):
-    """COMP_WORDS and COMP_CWORD as bash makes them: blanks separate words, and each run of
-    the word-break characters ":" and "=" is a word of its own."""
+    """COMP_WORDS and COMP_CWORD as bash makes them: blanks separate words, quotes and
+    substitutions keep theirs whole, and each run of the word-break characters ":" and "=" is
+    a word of its own."""
     spans, i = [], 0
     while i < len(line):
         if line[i] == " ":
@@ -177,8 +264,7 @@ def split_words(line, point):
             while i < len(line) and line[i] in ":=":
                 i += 1
         else:
-            while i < len(line) and line[i] not in " :=":
-                i += 1
+            i = word_end(line, i)
         spans.append((start, i))
     for index, (start, end) in enumerate(spans):
         if start <= point <= end:
@@ -264,9 +350,10 @@ def run_direct(sandbox, load, checker):
                        f"STANDIN_LOG={shlex.quote(sandbox.path(f'log.{i}'))}")
                 if case.debug:
                     env += f" BASH_COMP_DEBUG_FILE={shlex.quote(sandbox.path('debug.log'))}"
-                args = [str(i), str(case.columns), str(case.comp_type), str(cword), line,
+                args = [str(i), case.columns, str(case.comp_type), str(cword), line,
                         str(point)] + words
-                body.append(f"{env} run_case {' '.join(shlex.quote(a) for a in args)}")
+                run = f"{env} run_case {' '.join(shlex.quote(a) for a in args)}"
+                body.append(f"( {case.before}\n{run} )" if case.before else run)
             env = sandbox.env(standin)
             env.pop("STANDIN_ANSWER")
             env.pop("STANDIN_LOG")
@@ -313,8 +400,14 @@ def check_direct(sandbox, results, i, case, load, checker):
     stray = [l for l in read("err").splitlines() if not l.endswith(COMPOPT_OUTSIDE)]
     checker.check(name + ": no errors", stray, [])
     if case.want_args is not None:
-        calls = sandbox.take_log(sandbox.path(f"log.{i}"))
-        checker.check(name + ": request", [args for args, _ in calls], [case.want_args])
+        checker.check(name + ": request", sandbox.requests(sandbox.path(f"log.{i}")),
+                      [sandbox.expand(case.want_args)])
+    if case.inserts is not None:
+        # What the line runs as once a reply is inserted: each reply must be one word.
+        run = subprocess.run(["bash", "-c", "printf '%s\\0' " + " ".join(got)],
+                             capture_output=True, text=True)
+        checker.check(name + ": inserted, runs as the candidates", run.stdout.split("\0")[:-1],
+                      case.inserts)
 
 
 def run_tmux(sandbox, load, checker):

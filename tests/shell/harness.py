@@ -137,6 +137,16 @@ class Sandbox:
                 args, env = [], {}
         return calls
 
+    def requests(self, path=None):
+        """The arguments of each stand-in call logged since the last take."""
+        return [args for args, _ in self.take_log(path)]
+
+    def expand(self, value):
+        """A case's expected words with "{HOME}" standing for the sandbox's HOME."""
+        if isinstance(value, str):
+            return value.replace("{HOME}", self.home)
+        return [self.expand(v) for v in value]
+
     def snapshot(self):
         """Every file under the sandbox with its size, to prove that nothing was written."""
         found = {}
@@ -269,6 +279,7 @@ class Tmux:
     answer: object = PROGRAM
     descriptions: bool = True
     width: int = 100
+    want_args: list = None  # the stand-in's arguments per call, "{HOME}" for the sandbox's HOME
 
 
 TAB = ("key", "Tab")
@@ -299,9 +310,13 @@ def run_terminal_cases(sandbox, cases, start, checker, ignore=()):
                 if standin:
                     sandbox.set_answer(case.answer)
                 terminal.reset()
+                sandbox.take_log()
                 type_keys(terminal, case.keys)
                 terminal.mark()
                 checker.check(case.name, terminal.screen(), "\n".join(case.want))
+                if case.want_args is not None:
+                    checker.check(case.name + ": request", sandbox.requests(),
+                                  sandbox.expand(case.want_args))
         finally:
             terminal.close()
     ignore = tuple(ignore) + ("answer",)
