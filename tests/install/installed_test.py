@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """What `cmake --install` put into a prefix.
 
-files  the prefix holds exactly the program, the four completion files and the manual page;
+files  the prefix holds exactly the program, the four completion files, the manual page and
+       the libraries' files (public headers, archives, CMake and pkg-config files);
        each completion file is what the installed program prints for its shell, and the
        manual page is the generated one, which matches the reviewed golden file
        (WAVECAST_UPDATE_GOLDEN=1 rewrites it)
@@ -31,6 +32,21 @@ INSTALLED = {
     "share/man/man1/wavecast.1.gz": None,
 }
 MAN_PAGE = "share/man/man1/wavecast.1.gz"
+# The libraries' public headers; the others stay in the source tree.
+HEADERS = ["cmdline/" + name + ".h" for name in (
+    "command", "command_flags", "complete", "completion", "completions", "error", "execute",
+    "flags", "help", "lookup", "manpage", "output", "stream")] + ["logging/main.h",
+                                                                  "logging/console.h"]
+
+
+def library_files(libdir, build_type):
+    """The libraries' files, relative to the prefix, for the library folder and build type."""
+    return (["include/wavecast/" + header for header in HEADERS] +
+            [f"{libdir}/libwavecast-{name}.a" for name in ("cmdline", "logging", "runtime")] +
+            [f"{libdir}/pkgconfig/wavecast-{name}.pc" for name in ("cmdline", "logging")] +
+            [f"{libdir}/cmake/wavecast/{name}.cmake" for name in (
+                "wavecastConfig", "wavecastConfigVersion", "wavecastTargets",
+                f"wavecastTargets-{(build_type or 'noconfig').lower()}")])
 
 
 def installed_files(prefix):
@@ -41,7 +57,8 @@ def installed_files(prefix):
 
 
 def check_files(args, checker):
-    checker.check("installed files", installed_files(args.prefix), sorted(INSTALLED))
+    checker.check("installed files", installed_files(args.prefix),
+                  sorted(list(INSTALLED) + library_files(args.libdir, args.build_type)))
     program = os.path.join(args.prefix, "bin/wavecast")
     checker.check("program is executable", os.access(program, os.X_OK), True)
     for path, shell in INSTALLED.items():
@@ -87,6 +104,8 @@ def main():
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--page", help="the manual page as the build generated it")
     parser.add_argument("--golden", help="the reviewed manual page")
+    parser.add_argument("--libdir", help="the library folder, relative to the prefix")
+    parser.add_argument("--build-type", help="the build's CMAKE_BUILD_TYPE")
     args = parser.parse_args()
     checker = harness.Checker()
     (check_files if args.check == "files" else check_man)(args, checker)

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""The Debian package that the `package` preset builds.
+"""The Debian packages that the `package` preset builds: the program's and the development
+package.
 
 contents  the package holds exactly the expected files, with the expected control fields; the
-          packaged program runs, and each packaged completion file is what it prints
+          packaged program runs, and each packaged completion file is what it prints; a program
+          builds against the unpacked development package with find_package and with
+          pkg-config, and completes its commands
 lintian   lintian reports no error or warning, and every override that the package ships is
           needed (lintian shows it as used)
 folders   the package's completion file for a shell lies in a folder that the shell, as
@@ -20,6 +23,10 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell"))
 import harness  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import consumer  # noqa: E402
+import installed_library_test  # noqa: E402
+import installed_test  # noqa: E402
 
 COMPLETIONS = {
     "bash": "usr/share/bash-completion/completions/wavecast",
@@ -46,14 +53,30 @@ FIELDS = {
     "Depends": None,
     "Homepage": None,
 }
+LIBDIR = "usr/lib/" + subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"],
+                                     capture_output=True, text=True).stdout.strip()
+DEV_FILES = sorted(
+    ["usr/include/wavecast/" + header for header in installed_test.HEADERS] +
+    [f"{LIBDIR}/libwavecast-{name}.a" for name in ("cmdline", "logging", "runtime")] +
+    [f"{LIBDIR}/pkgconfig/wavecast-{name}.pc" for name in ("cmdline", "logging")] +
+    [f"{LIBDIR}/cmake/wavecast/{name}.cmake" for name in (
+        "wavecastConfig", "wavecastConfigVersion", "wavecastTargets", "wavecastTargets-release")] +
+    ["usr/share/doc/wavecast-dev/copyright", "usr/share/doc/wavecast-dev/changelog.gz"])
+# Static libraries and headers: nothing needed at run time either.
+DEV_FIELDS = dict(FIELDS, **{
+    "Package": "wavecast-dev",
+    "Section": "libdevel",
+    "Description": "C++ command-line layer and logging library of wavecast",
+})
+PACKAGES = {"wavecast": (FILES, FIELDS), "wavecast-dev": (DEV_FILES, DEV_FIELDS)}
 
 
 def run(*argv, **kwargs):
     return subprocess.run(argv, capture_output=True, text=True, **kwargs)
 
 
-def the_package(folder):
-    found = glob.glob(os.path.join(folder, "wavecast_*.deb"))
+def the_package(folder, name):
+    found = glob.glob(os.path.join(folder, f"{name}_*.deb"))
     if len(found) != 1:
         print(f"FAIL want one package in {folder}, found {found}")
         sys.exit(1)
@@ -68,8 +91,9 @@ def packaged_files(deb):
 
 
 def check_contents(deb, args, checker):
-    checker.check("packaged files", packaged_files(deb), FILES)
-    for field, want in FIELDS.items():
+    files, fields = PACKAGES[args.package]
+    checker.check("packaged files", packaged_files(deb), files)
+    for field, want in fields.items():
         value = run("dpkg-deb", "--field", deb, field, check=True).stdout.strip()
         # The first line of the description is its summary; lintian judges the rest.
         got = value.splitlines()[0] if value else None
@@ -81,6 +105,9 @@ def check_contents(deb, args, checker):
 
     with tempfile.TemporaryDirectory() as root:
         subprocess.run(["dpkg-deb", "--extract", deb, root], check=True)
+        if args.package == "wavecast-dev":
+            check_development(root, args, checker)
+            return
         program = os.path.join(root, "usr/bin/wavecast")
         version = subprocess.run([program, "version"], capture_output=True, text=True)
         checker.check("packaged program runs", (version.returncode, version.stdout.splitlines()[-1:]),
@@ -91,6 +118,24 @@ def check_contents(deb, args, checker):
                 checker.check(f"{path} is what the packaged program prints", f.read(), printed)
 
 
+def check_development(root, args, checker):
+    """Builds hello against the unpacked package, which stands in for /usr."""
+    prefix = os.path.join(root, "usr")
+    hello = installed_library_test.HELLO
+    build = os.path.join(root, "build")
+    failure = consumer.cmake_build(hello, build, prefix, args.cxx)
+    if installed_library_test.built(checker, "hello with find_package", failure):
+        installed_library_test.check_hello(checker, "hello with find_package",
+                                           os.path.join(build, "hello"))
+    harness.require("pkg-config")
+    program = os.path.join(root, "hello")
+    failure = consumer.pkg_config_build([os.path.join(hello, "hello.cpp")], ["wavecast-cmdline"],
+                                        program, args.cxx, "",
+                                        os.path.join(root, LIBDIR, "pkgconfig"), prefix)
+    if installed_library_test.built(checker, "hello with pkg-config", failure):
+        installed_library_test.check_hello(checker, "hello with pkg-config", program)
+
+
 def check_lintian(deb, args, checker):
     harness.require("lintian")
     result = run("lintian", "--fail-on", "none", "--show-overrides", deb)
@@ -99,9 +144,11 @@ def check_lintian(deb, args, checker):
     tags = result.stdout.splitlines()
     checker.check("lintian finds no error or warning",
                   [line for line in tags if line.startswith(("E: ", "W: "))], [])
-    with open(args.overrides) as f:
-        overrides = [line.split(":", 1)[1].split()[0] for line in f
-                     if line.strip() and not line.startswith("#")]
+    overrides = []
+    if args.overrides:
+        with open(args.overrides) as f:
+            overrides = [line.split(":", 1)[1].split()[0] for line in f
+                         if line.strip() and not line.startswith("#")]
     shown = [line for line in tags if line.startswith("O: ")]
     for tag in overrides:
         checker.check(f"override {tag} is needed",
@@ -140,11 +187,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("check", choices=["contents", "lintian", "folders"])
     parser.add_argument("--package-dir", required=True)
+    parser.add_argument("--package", choices=sorted(PACKAGES), default="wavecast")
+    parser.add_argument("--cxx", default="g++", help="the compiler that builds against the package")
     parser.add_argument("--overrides", help="the lintian overrides file the package ships")
     parser.add_argument("--shell", choices=["bash", "zsh", "fish"])
     args = parser.parse_args()
     harness.require("dpkg-deb")
-    deb = the_package(args.package_dir)
+    deb = the_package(args.package_dir, args.package)
     checker = harness.Checker()
     {"contents": check_contents, "lintian": check_lintian, "folders": check_folders}[args.check](
         deb, args, checker)

@@ -1,0 +1,37 @@
+# The libraries as other builds use them: headers under include/wavecast/ (so that the same
+# `#include "cmdline/command.h"` works in this tree and against an install), the static
+# libraries, the CMake package `wavecast` with its exported targets and version file, and a
+# pkg-config file per library. All of it is the `development` component, which the Debian
+# package build turns into the development package.
+set(include_root ${CMAKE_INSTALL_INCLUDEDIR}/wavecast)
+set(cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/wavecast)
+install(TARGETS wavecast_logging wavecast_cmdline wavecast_runtime wavecast_runtime_archive
+        EXPORT wavecast
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+        FILE_SET HEADERS DESTINATION ${include_root} COMPONENT development
+        INCLUDES DESTINATION ${include_root})
+install(EXPORT wavecast NAMESPACE wavecast:: FILE wavecastTargets.cmake DESTINATION ${cmake_dir}
+        COMPONENT development)
+
+include(CMakePackageConfigHelpers)
+# Before 1.0 a minor version may change the interface, so 0.1 accepts 0.1.x only.
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/wavecastConfigVersion.cmake
+                                 COMPATIBILITY SameMinorVersion)
+install(FILES wavecastConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/wavecastConfigVersion.cmake
+        DESTINATION ${cmake_dir} COMPONENT development)
+
+# The pkg-config files name the prefix of the install itself, which `cmake --install --prefix`
+# sets only when it runs; so they are written then.
+set(pc_dir ${CMAKE_CURRENT_BINARY_DIR}/pkgconfig)
+foreach(library cmdline logging)
+  set(pc_template ${CMAKE_CURRENT_SOURCE_DIR}/wavecast-${library}.pc.in)
+  install(CODE "
+    set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
+    set(include_root \"${include_root}\")
+    set(libdir \"${CMAKE_INSTALL_LIBDIR}\")
+    set(version \"${PROJECT_VERSION}\")
+    configure_file(\"${pc_template}\" \"${pc_dir}/wavecast-${library}.pc\" @ONLY)"
+    COMPONENT development)
+  install(FILES ${pc_dir}/wavecast-${library}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+          COMPONENT development)
+endforeach()
