@@ -39,6 +39,15 @@ struct Command {
   std::string shortDesc{};
   std::string longDesc{};
   Action action{};
+  // Hooks around the action, in the order they run: the nearest persistent pre-hook of the
+  // command or its ancestors, the pre-hook, the action, then (only after the action succeeded)
+  // the post-hook and the nearest persistent post-hook. An error from one ends the run as the
+  // action's would. They run for the program's commands only: never for a help request or for
+  // the layer's own commands.
+  Action persistentPreRun{};
+  Action preRun{};
+  Action postRun{};
+  Action persistentPostRun{};
   ArgRule argRule{};
   ArgCompletion argCompletion{};
   // The words the command accepts as arguments, in the order they are offered.

@@ -10,6 +10,7 @@
 #include "cmdline/lookup.h"
 #include "cmdline/output.h"
 #include "cmdline/process_args.h"
+#include "cmdline/text.h"
 
 namespace wavecast::cmdline {
 
@@ -23,6 +24,63 @@ void ReportLookupError(const Command& selected, const Error& error) {
 void ReportExecutionError(Command& root, Command& selected, const Error& error) {
   PrintErrLn(root, {"Error:", error.text});
   PrintLn(root, {UsageText(selected)});
+}
+
+// Whether the layer made `cmd`: the help command, the completion command and its shells, or
+// the request command.
+bool IsLayerCommand(const Command& cmd) {
+  const Command* root = &cmd;
+  while (root->parent != nullptr)
+    root = root->parent;
+  return &cmd == root->helpCommand || &cmd == root->completionCommand || IsScriptCommand(cmd) ||
+         IsRequestCommand(cmd);
+}
+
+// One line on the error stream for each deprecated flag that the parse assigned.
+void NoteDeprecatedFlags(Command& cmd) {
+  if (!cmd.flagParsing) return;
+  for (const Flag* flag : ComposeFlagSet(cmd).Enumerate()) {
+    if (flag->changed && !flag->deprecated.empty()) {
+      PrintErrLn(cmd, {"Flag --" + flag->name + " has been deprecated,", flag->deprecated});
+    }
+  }
+}
+
+// required flag(s) "a", "b" not set: the required flags that were not given, in name order.
+MaybeError CheckRequiredFlags(Command& cmd) {
+  std::string missing;
+  for (const Flag* flag : ComposeFlagSet(cmd).Enumerate()) {
+    if (!flag->required || flag->changed) continue;
+    if (!missing.empty()) missing += ", ";
+    missing += Quote(flag->name);
+  }
+  if (missing.empty()) return std::nullopt;
+  return Error{"required flag(s) " + missing + " not set"};
+}
+
+// The nearest hook that `field` names on the command or its ancestors.
+const Action* NearestPersistent(const Command& cmd, Action Command::*field) {
+  for (const Command* c = &cmd; c != nullptr; c = c->parent) {
+    if (c->*field) return &(c->*field);
+  }
+  return nullptr;
+}
+
+MaybeError RunWithHooks(Command& cmd, const Args& positional) {
+  const Action* persistentPre = NearestPersistent(cmd, &Command::persistentPreRun);
+  if (persistentPre != nullptr) {
+    if (MaybeError error = (*persistentPre)(cmd, positional)) return error;
+  }
+  if (cmd.preRun) {
+    if (MaybeError error = cmd.preRun(cmd, positional)) return error;
+  }
+  if (MaybeError error = cmd.action(cmd, positional)) return error;
+  if (cmd.postRun) {
+    if (MaybeError error = cmd.postRun(cmd, positional)) return error;
+  }
+  const Action* persistentPost = NearestPersistent(cmd, &Command::persistentPostRun);
+  if (persistentPost != nullptr) return (*persistentPost)(cmd, positional);
+  return std::nullopt;
 }
 
 // The run that OutputReadByShell prepared for the process's arguments, until RunCommandLine
@@ -109,15 +167,22 @@ Outcome ExecuteCommand(Command& cmd, const Args& args) {
   if (MaybeError error = ParseCommandFlags(cmd, args)) {
     return failed(ApplyFlagErrorHook(cmd, std::move(*error)));
   }
+  NoteDeprecatedFlags(cmd);
   std::variant<bool, Error> help = ReadBoolFlag(ComposeFlagSet(cmd), "help");
   if (const Error* error = std::get_if<Error>(&help)) return failed(*error);
   if (std::get<bool>(help) || !cmd.action) return Outcome{.kind = Outcome::Kind::kHelpRequested};
 
+  // The layer's own commands serve the program whatever its flags say, and run bare.
+  const bool programCommand = !IsLayerCommand(cmd);
+  if (programCommand) {
+    if (MaybeError error = CheckRequiredFlags(cmd)) return failed(std::move(*error));
+  }
   const Args& positional = cmd.flagParsing ? ComposeFlagSet(cmd).Positional() : args;
   if (cmd.argRule) {
     if (MaybeError error = cmd.argRule(cmd, positional)) return failed(std::move(*error));
   }
-  if (MaybeError error = cmd.action(cmd, positional)) return failed(std::move(*error));
+  MaybeError error = programCommand ? RunWithHooks(cmd, positional) : cmd.action(cmd, positional);
+  if (error) return failed(std::move(*error));
   return Outcome{};
 }
 

@@ -86,8 +86,12 @@ const std::vector<Flag*>& FlagSet::Enumerate() const {
   return sortedEnumeration_ ? byName_ : ordered_;
 }
 
+bool IsListed(const Flag& flag) {
+  return !flag.hidden && flag.deprecated.empty();
+}
+
 bool FlagSet::HasAvailableFlags() const {
-  return std::any_of(ordered_.begin(), ordered_.end(), [](const Flag* f) { return !f->hidden; });
+  return std::any_of(ordered_.begin(), ordered_.end(), [](const Flag* f) { return IsListed(*f); });
 }
 
 Flag& DefineBoolFlag(FlagSet& set, std::string name, std::string shorthand, bool defaultValue,
@@ -114,29 +118,51 @@ std::string DisplayName(const Flag& flag) {
 
 namespace {
 
+// Each parse has a number of its own, so that a repeatable value can tell its first occurrence
+// in a parse (which replaces the value) from the later ones (which add to it).
+std::uint64_t& ParseNumber() {
+  static std::uint64_t number = 0;
+  return number;
+}
+
 MaybeError Assign(Flag& flag, std::string_view text) {
-  if (MaybeError detail = flag.value->Set(text)) {
+  const bool again = flag.assignedInParse == ParseNumber();
+  MaybeError detail =
+      again && flag.value->Repeatable() ? flag.value->Append(text) : flag.value->Set(text);
+  if (detail) {
     return Error{"invalid argument " + Quote(text) + " for " + Quote(DisplayName(flag)) +
                  " flag: " + detail->text};
   }
+  flag.assignedInParse = ParseNumber();
   flag.changed = true;
   return std::nullopt;
 }
 
-MaybeError ParseLong(const FlagSet& set, const std::string& arg) {
+using ArgIt = std::vector<std::string>::const_iterator;
+
+// A flag without a no-value default written without its value takes the next argument, which
+// the caller then skips.
+bool TakesNext(const Flag& flag) {
+  return flag.noOptDefVal.empty();
+}
+
+MaybeError ParseLong(const FlagSet& set, ArgIt& it, ArgIt end) {
+  const std::string& arg = *it;
   std::string_view rest = std::string_view(arg).substr(2);
   if (rest.front() == '-' || rest.front() == '=') return Error{"bad flag syntax: " + arg};
   std::size_t eq = rest.find('=');
   std::string_view name = rest.substr(0, eq);
   Flag* flag = set.Lookup(name);
   if (flag == nullptr) return Error{"unknown flag: --" + std::string(name)};
-  // A flag given without "=" never takes the next argument; it gets its no-value default.
-  return Assign(*flag, eq == std::string_view::npos ? std::string_view(flag->noOptDefVal)
-                                                    : rest.substr(eq + 1));
+  if (eq != std::string_view::npos) return Assign(*flag, rest.substr(eq + 1));
+  // A flag with a no-value default (a boolean) never takes the next argument.
+  if (!TakesNext(*flag)) return Assign(*flag, flag->noOptDefVal);
+  if (it + 1 == end) return Error{"flag needs an argument: " + arg};
+  return Assign(*flag, *++it);
 }
 
-MaybeError ParseShortGroup(const FlagSet& set, const std::string& arg) {
-  std::string_view group = std::string_view(arg).substr(1);
+MaybeError ParseShortGroup(const FlagSet& set, ArgIt& it, ArgIt end) {
+  std::string_view group = std::string_view(*it).substr(1);
   while (!group.empty()) {
     // Arguments meant for a test runner are dropped whole.
     if (group.substr(0, 5) == "test.") return std::nullopt;
@@ -144,6 +170,16 @@ MaybeError ParseShortGroup(const FlagSet& set, const std::string& arg) {
     if (flag == nullptr) {
       return Error{"unknown shorthand flag: " + QuoteChar(static_cast<unsigned char>(group[0])) +
                    " in -" + std::string(group)};
+    }
+    if (TakesNext(*flag)) {
+      // The rest of the group is the value, after an "=" if there is one; else the next
+      // argument is.
+      if (group.size() > 1) return Assign(*flag, group.substr(group[1] == '=' ? 2 : 1));
+      if (it + 1 == end) {
+        return Error{"flag needs an argument: " + QuoteChar(static_cast<unsigned char>(group[0])) +
+                     " in -" + std::string(group)};
+      }
+      return Assign(*flag, *++it);
     }
     if (group.size() > 2 && group[1] == '=') return Assign(*flag, group.substr(2));
     group.remove_prefix(1);
@@ -156,6 +192,7 @@ MaybeError ParseShortGroup(const FlagSet& set, const std::string& arg) {
 
 MaybeError ParseArguments(FlagSet& set, const std::vector<std::string>& args) {
   set.positional_.clear();
+  ++ParseNumber();
   for (auto it = args.begin(); it != args.end(); ++it) {
     const std::string& arg = *it;
     if (!IsLongForm(arg) && !IsShortForm(arg)) {
@@ -166,7 +203,8 @@ MaybeError ParseArguments(FlagSet& set, const std::vector<std::string>& args) {
       set.positional_.insert(set.positional_.end(), it + 1, args.end());
       return std::nullopt;
     }
-    MaybeError error = IsLongForm(arg) ? ParseLong(set, arg) : ParseShortGroup(set, arg);
+    MaybeError error =
+        IsLongForm(arg) ? ParseLong(set, it, args.end()) : ParseShortGroup(set, it, args.end());
     if (error) return error;
   }
   return std::nullopt;

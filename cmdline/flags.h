@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@ class FlagValue {
   virtual std::string_view Type() const = 0;
   // Whether giving the flag again adds to its value (a list) rather than replacing it.
   virtual bool Repeatable() const { return false; }
+  // A repeatable value's later occurrences within one parse: adds `text` to the value.
+  virtual MaybeError Append(std::string_view text) { return Set(text); }
 };
 
 // A boolean value living in storage that the value does not own.
@@ -40,6 +43,7 @@ class BoolValue final : public FlagValue {
   //   ParseBool: parsing "yes": invalid syntax
   MaybeError Set(std::string_view text) override;
   std::string_view Type() const override { return "bool"; }
+  bool Get() const { return *storage_; }
 
  private:
   bool* storage_;
@@ -58,11 +62,20 @@ struct Flag {
   std::string noOptDefVal;  // assigned when the flag is given without a value
   bool hidden = false;
   bool layerFlag = false;  // added by the layer itself (the help flag)
+  // Execution refuses to run the command when a required flag was not given.
+  bool required = false;
+  // Non-empty: the flag still works, is left out of help, and giving it prints this message.
+  std::string deprecated{};
   // Where completion takes the flag's values from: a function, else a fixed list of values.
   ArgCompletion completion{};
   std::vector<ValidArg> completionValues{};
   std::unique_ptr<bool> ownStorage;
+  // The parse that last assigned the flag; a repeatable value starts afresh in each parse.
+  std::uint64_t assignedInParse = 0;
 };
+
+// Whether help lists the flag and counts it as available: neither hidden nor deprecated.
+bool IsListed(const Flag& flag);
 
 class FlagSet {
  public:
@@ -109,7 +122,12 @@ class FlagSet {
 Flag& DefineBoolFlag(FlagSet& set, std::string name, std::string shorthand, bool defaultValue,
                      std::string usage, bool* storage = nullptr);
 
-// Parses `args` into flag values and positional arguments; the first failure ends the parse:
+// Parses `args` into flag values and positional arguments; the first failure ends the parse.
+// A flag without a no-value default takes its value after "=", from the rest of a short
+// group, or else from the next argument, whatever that is:
+//   --port 9000, --port=9000, -p 9000, -p=9000, -p9000   -> port=9000
+//   --port        -> flag needs an argument: --port
+//   -p            -> flag needs an argument: 'p' in -p
 //   --help        -> help=true
 //   --help=0      -> help=false, changed
 //   -x            -> unknown shorthand flag: 'x' in -x

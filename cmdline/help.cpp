@@ -19,6 +19,19 @@ std::string Padded(std::string_view text, std::size_t width) {
   return result;
 }
 
+// " (default %s)" after a flag's usage text, unless the default is its kind's zero value;
+// texts are quoted, numbers, booleans and lists written bare:
+//   8080 -> (default 8080)    info -> (default "info")    [a,b] -> (default [a,b])
+std::string DefaultNote(const Flag& flag) {
+  const std::string_view type = flag.value->Type();
+  const std::string& text = flag.defValue;
+  bool zero = text.empty() || text == "false";
+  if (type == "int" || type == "float") zero = text == "0";
+  if (type == "strings") zero = text == "[]";
+  if (zero) return {};
+  return " (default " + (type == "string" ? Quote(text) : text) + ")";
+}
+
 // Prints "Unknown help topic" for words that name no command, else the help of the command.
 MaybeError HelpAction(Command& helpCmd, const Args& words) {
   Command& root = Root(helpCmd);
@@ -56,9 +69,13 @@ std::string FlagTable(const FlagSet& flags) {
   std::vector<std::pair<std::string, const Flag*>> rows;
   std::size_t widest = 0;
   for (const Flag* flag : flags.Enumerate()) {
-    if (flag->hidden) continue;
+    if (!IsListed(*flag)) continue;
     std::string left = flag->shorthand.empty() ? "      --" + flag->name
                                                : "  -" + flag->shorthand + ", --" + flag->name;
+    if (flag->value->Type() != "bool") {
+      left += ' ';
+      left += flag->value->Type();
+    }
     widest = std::max(widest, left.size());
     rows.emplace_back(std::move(left), flag);
   }
@@ -73,7 +90,7 @@ std::string FlagTable(const FlagSet& flags) {
         table += c;
       }
     }
-    if (flag->defValue != "false") table += " (default " + flag->defValue + ")";
+    table += DefaultNote(*flag);
     table += '\n';
   }
   return table;

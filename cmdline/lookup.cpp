@@ -153,4 +153,56 @@ ArgRule MinimumArgs(std::size_t n) {
   };
 }
 
+namespace {
+
+std::string Received(std::size_t count) {
+  return " arg(s), received " + std::to_string(count);
+}
+
+}  // namespace
+
+ArgRule ExactArgs(std::size_t n) {
+  return [n](Command&, const Args& args) -> MaybeError {
+    if (args.size() == n) return std::nullopt;
+    return Error{"accepts " + std::to_string(n) + Received(args.size())};
+  };
+}
+
+ArgRule MaximumArgs(std::size_t n) {
+  return [n](Command&, const Args& args) -> MaybeError {
+    if (args.size() <= n) return std::nullopt;
+    return Error{"accepts at most " + std::to_string(n) + Received(args.size())};
+  };
+}
+
+ArgRule RangeArgs(std::size_t n, std::size_t m) {
+  return [n, m](Command&, const Args& args) -> MaybeError {
+    if (args.size() >= n && args.size() <= m) return std::nullopt;
+    return Error{"accepts between " + std::to_string(n) + " and " + std::to_string(m) +
+                 Received(args.size())};
+  };
+}
+
+ArgRule OnlyValidArgs() {
+  return [](Command& cmd, const Args& args) -> MaybeError {
+    for (const std::string& arg : args) {
+      const bool valid = std::any_of(cmd.validArgs.begin(), cmd.validArgs.end(),
+                                     [&arg](const ValidArg& known) { return known.word == arg; });
+      if (!valid) {
+        return Error{"invalid argument " + Quote(arg) + " for " + Quote(CommandPath(cmd))};
+      }
+    }
+    return std::nullopt;
+  };
+}
+
+ArgRule MatchAll(std::vector<ArgRule> rules) {
+  return [rules = std::move(rules)](Command& cmd, const Args& args) -> MaybeError {
+    for (const ArgRule& rule : rules) {
+      if (MaybeError error = rule(cmd, args)) return error;
+    }
+    return std::nullopt;
+  };
+}
+
 }  // namespace wavecast::cmdline

@@ -1,0 +1,151 @@
+// Flag kinds beside boolean: text, 64-bit integer, list of texts and a choice from a fixed
+// list (floating point has a header of its own, float_value.h), with one define function and
+// one reader per kind.
+//
+// Each define function returns the new flag, so that the caller can go on to mark it required,
+// hidden or deprecated. The value lives in storage that the caller passes, or in storage of the
+// value's own; command_flags.h reads it back by the flag's name. Conversions never throw: a
+// refused text comes back as the conversion detail of the parse failure.
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cmdline/command.h"
+#include "cmdline/flags.h"
+
+namespace wavecast::cmdline {
+
+// Any text, kept as given.
+class StringValue : public FlagValue {
+ public:
+  // Null `storage`: the value keeps the text itself.
+  StringValue(std::string* storage, std::string initial)
+      : storage_(storage != nullptr ? storage : &own_) {
+    *storage_ = std::move(initial);
+  }
+  std::string String() const override { return *storage_; }
+  MaybeError Set(std::string_view text) override;
+  std::string_view Type() const override { return "string"; }
+  const std::string& Get() const { return *storage_; }
+
+ protected:
+  std::string* storage_;
+
+ private:
+  std::string own_;
+};
+
+// A text from a fixed list; any other text is refused with the list:
+//   loud -> must be one of "error", "warn", "info"
+class ChoiceValue final : public StringValue {
+ public:
+  ChoiceValue(std::vector<std::string> choices, std::string* storage, std::string initial)
+      : StringValue(storage, std::move(initial)), choices_(std::move(choices)) {}
+  MaybeError Set(std::string_view text) override;
+  const std::vector<std::string>& Choices() const { return choices_; }
+
+ private:
+  std::vector<std::string> choices_;
+};
+
+// A signed 64-bit decimal integer, with an optional sign:
+//   9000 -> 9000    -3 -> -3    +3 -> 3
+//   9k   -> ParseInt: parsing "9k": invalid syntax
+//   9223372036854775808 -> ParseInt: parsing "9223372036854775808": value out of range
+class IntValue final : public FlagValue {
+ public:
+  IntValue(std::int64_t* storage, std::int64_t initial)
+      : storage_(storage != nullptr ? storage : &own_) {
+    *storage_ = initial;
+  }
+  std::string String() const override;
+  MaybeError Set(std::string_view text) override;
+  std::string_view Type() const override { return "int"; }
+  std::int64_t Get() const { return *storage_; }
+
+ private:
+  std::int64_t* storage_;
+  std::int64_t own_ = 0;
+};
+
+// A list of texts, split at commas; the empty text is the empty list. Repeatable: within one
+// parse the first occurrence replaces the list and later ones append. Its text form is the
+// items in square brackets, joined by commas:
+//   a,b -> [a,b]    "" -> []    a,,b -> [a,,b]
+class StringsValue final : public FlagValue {
+ public:
+  StringsValue(std::vector<std::string>* storage, std::vector<std::string> initial)
+      : storage_(storage != nullptr ? storage : &own_) {
+    *storage_ = std::move(initial);
+  }
+  std::string String() const override;
+  MaybeError Set(std::string_view text) override;
+  MaybeError Append(std::string_view text) override;
+  std::string_view Type() const override { return "strings"; }
+  bool Repeatable() const override { return true; }
+  const std::vector<std::string>& Get() const { return *storage_; }
+
+ private:
+  std::vector<std::string>* storage_;
+  std::vector<std::string> own_;
+};
+
+// Define functions: a flag of the kind in `set`, its value in `storage` when given, else in
+// storage of its own, set to the default. The flag takes a value: written alone it takes the
+// next word.
+//   DefineIntFlag(Flags(serve), "port", "p", 8080, "port to listen on").required = true;
+Flag& DefineStringFlag(FlagSet& set, std::string name, std::string shorthand,
+                       std::string defaultValue, std::string usage, std::string* storage = nullptr);
+Flag& DefineIntFlag(FlagSet& set, std::string name, std::string shorthand,
+                    std::int64_t defaultValue, std::string usage, std::int64_t* storage = nullptr);
+Flag& DefineStringsFlag(FlagSet& set, std::string name, std::string shorthand,
+                        std::vector<std::string> defaultValue, std::string usage,
+                        std::vector<std::string>* storage = nullptr);
+// The default need not be among the choices (an empty default stands for "not given").
+Flag& DefineChoiceFlag(FlagSet& set, std::string name, std::string shorthand,
+                       std::vector<std::string> choices, std::string defaultValue,
+                       std::string usage, std::string* storage = nullptr);
+
+// The parsed value of the command's flag `name`, found as FindCommandFlag finds it (its own
+// flags, then the inherited ones); one reader per kind, and a choice reads as a string. A name
+// that no flag has, or a flag of another kind, is a programming error and stops the program.
+//   std::int64_t port = GetInt(cmd, "port");
+bool GetBool(Command& cmd, std::string_view name);
+const std::string& GetString(Command& cmd, std::string_view name);
+std::int64_t GetInt(Command& cmd, std::string_view name);
+const std::vector<std::string>& GetStrings(Command& cmd, std::string_view name);
+
+namespace internal {
+
+// Shared by the kinds' conversions and readers.
+
+// `text` without a leading "+", which the standard conversions refuse; "+-1" keeps it.
+std::string_view WithoutPlus(std::string_view text);
+// The detail for a from_chars `result` over `digits` (`text` without its "+"):
+//   ParseInt: parsing "9k": invalid syntax
+MaybeError ConversionDetail(std::string_view conversion, std::string_view text,
+                            std::string_view digits, std::from_chars_result result);
+// Owns a new flag that takes a value, with `value` already holding its default.
+Flag& DefineValueFlag(FlagSet& set, std::string name, std::string shorthand, std::string usage,
+                      std::unique_ptr<FlagValue> value);
+// The command's flag `name`, or the program stops.
+const Flag& FlagToRead(Command& cmd, std::string_view name);
+[[noreturn]] void WrongKind(const Flag& flag, std::string_view kind);
+
+template <typename Value>
+const Value& ValueToRead(Command& cmd, std::string_view name, std::string_view kind) {
+  const Flag& flag = FlagToRead(cmd, name);
+  const auto* value = dynamic_cast<const Value*>(flag.value.get());
+  if (value == nullptr) WrongKind(flag, kind);
+  return *value;
+}
+
+}  // namespace internal
+
+}  // namespace wavecast::cmdline

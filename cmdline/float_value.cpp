@@ -1,0 +1,37 @@
+#include "cmdline/float_value.h"
+
+#include <charconv>
+#include <memory>
+#include <utility>
+
+#include "cmdline/flag_values.h"
+
+namespace wavecast::cmdline {
+
+std::string FloatValue::String() const {
+  char buffer[32];
+  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, *storage_);
+  return std::string(buffer, result.ptr);
+}
+
+MaybeError FloatValue::Set(std::string_view text) {
+  const std::string_view digits = internal::WithoutPlus(text);
+  double parsed = 0;
+  const std::from_chars_result result =
+      std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+  MaybeError error = internal::ConversionDetail("ParseFloat", text, digits, result);
+  if (!error) *storage_ = parsed;
+  return error;
+}
+
+Flag& DefineFloatFlag(FlagSet& set, std::string name, std::string shorthand, double defaultValue,
+                      std::string usage, double* storage) {
+  return internal::DefineValueFlag(set, std::move(name), std::move(shorthand), std::move(usage),
+                                   std::make_unique<FloatValue>(storage, defaultValue));
+}
+
+double GetFloat(Command& cmd, std::string_view name) {
+  return internal::ValueToRead<FloatValue>(cmd, name, "float").Get();
+}
+
+}  // namespace wavecast::cmdline

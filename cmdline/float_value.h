@@ -1,0 +1,38 @@
+// The floating-point flag kind, its define function and its reader. It lives apart from the
+// other kinds because the standard library's floating-point conversion brings start-up work of
+// its own into every program that links it; a program without a float flag does not pay.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cmdline/command.h"
+#include "cmdline/flags.h"
+
+namespace wavecast::cmdline {
+
+// A double in decimal or scientific notation, "inf" and "nan" included; the text form is the
+// shortest that reads back the same:
+//   1.5 -> 1.5    2e3 -> 2000    .5 -> 0.5    1,5 -> ParseFloat: parsing "1,5": invalid syntax
+class FloatValue final : public FlagValue {
+ public:
+  FloatValue(double* storage, double initial) : storage_(storage != nullptr ? storage : &own_) {
+    *storage_ = initial;
+  }
+  std::string String() const override;
+  MaybeError Set(std::string_view text) override;
+  std::string_view Type() const override { return "float"; }
+  double Get() const { return *storage_; }
+
+ private:
+  double* storage_;
+  double own_ = 0;
+};
+
+Flag& DefineFloatFlag(FlagSet& set, std::string name, std::string shorthand, double defaultValue,
+                      std::string usage, double* storage = nullptr);
+
+// The parsed value of the command's float flag `name`, as GetInt reads an int flag.
+double GetFloat(Command& cmd, std::string_view name);
+
+}  // namespace wavecast::cmdline

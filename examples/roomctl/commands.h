@@ -1,0 +1,17 @@
+// roomctl's command tree: a chat server's rooms, operated from the command line. The program
+// prints what it would do; it shows how a program defines commands, typed flags, argument
+// rules and actions on the command-line layer.
+#pragma once
+
+#include "cmdline/command.h"
+
+namespace roomctl {
+
+// The root of the tree, built on the first call; the tree lives until the process ends.
+wavecast::cmdline::Command& CommandTree();
+
+// Runs the process's command line on the tree; on an error, after the layer's report, ends the
+// process with status 1.
+void Execute();
+
+}  // namespace roomctl

@@ -1,0 +1,7 @@
+// roomctl's entry point.
+#include "commands.h"
+
+int main() {
+  roomctl::Execute();
+  return 0;
+}
