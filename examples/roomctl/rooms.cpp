@@ -7,15 +7,12 @@
 #include <cstring>
 #include <string_view>
 
-#include "cmdline/text.h"
-
 namespace roomctl {
 
 namespace {
 
 RoomsError Failure(const std::string& path, int errorNumber) {
-  return {errorNumber, "cannot read rooms file " + wavecast::cmdline::Quote(path) + ": " +
-                           std::strerror(errorNumber)};
+  return {errorNumber, "cannot read rooms file \"" + path + "\": " + std::strerror(errorNumber)};
 }
 
 bool IsBlank(std::string_view line) {
