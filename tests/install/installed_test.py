@@ -35,7 +35,7 @@ MAN_PAGE = "share/man/man1/wavecast.1.gz"
 # The libraries' public headers; the others stay in the source tree.
 HEADERS = ["cmdline/" + name + ".h" for name in (
     "command", "command_flags", "complete", "completion", "completions", "error", "execute",
-    "flags", "help", "lookup", "manpage", "output", "stream")] + ["logging/main.h",
+    "flag_values", "flags", "float_value", "help", "lookup", "manpage", "output", "stream")] + ["logging/main.h",
                                                                   "logging/console.h"]
 
 
