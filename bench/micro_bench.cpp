@@ -105,19 +105,19 @@ void BM_EditDistanceLongWords(benchmark::State& state) {
 }
 BENCHMARK(BM_EditDistanceLongWords)->RangeMultiplier(4)->Range(16, 4096)->Complexity();
 
-template <cmdline::MaybeError (*Write)(const cmdline::Command&, cmdline::OutputStream&, bool)>
+template <cmdline::Shell shell>
 void BM_Script(benchmark::State& state) {
   Tree tree;
   for (auto _ : state) {
     cmdline::StringStream out;
-    benchmark::DoNotOptimize(Write(tree.root, out, true));
+    benchmark::DoNotOptimize(cmdline::WriteCompletionScript(shell, tree.root, out, true));
     benchmark::DoNotOptimize(out.str().data());
   }
 }
-BENCHMARK(BM_Script<cmdline::WriteBashCompletion>)->Name("BM_Script/bash");
-BENCHMARK(BM_Script<cmdline::WriteZshCompletion>)->Name("BM_Script/zsh");
-BENCHMARK(BM_Script<cmdline::WriteFishCompletion>)->Name("BM_Script/fish");
-BENCHMARK(BM_Script<cmdline::WritePowerShellCompletion>)->Name("BM_Script/powershell");
+BENCHMARK(BM_Script<cmdline::Shell::kBash>)->Name("BM_Script/bash");
+BENCHMARK(BM_Script<cmdline::Shell::kZsh>)->Name("BM_Script/zsh");
+BENCHMARK(BM_Script<cmdline::Shell::kFish>)->Name("BM_Script/fish");
+BENCHMARK(BM_Script<cmdline::Shell::kPowerShell>)->Name("BM_Script/powershell");
 
 // Building the layer's commands, which every run does once.
 void BM_BuildTree(benchmark::State& state) {

@@ -19,12 +19,13 @@ void AddCompletionCommand(Command& root);
 // True for the four shell subcommands of the layer's completion command.
 bool IsScriptCommand(const Command& cmd);
 
-// Builds the script of one shell for the root's program in memory and writes it in one piece;
+// The shells that the completion command writes scripts for, in the order of its subcommands.
+enum class Shell { kBash, kZsh, kFish, kPowerShell };
+
+// Builds the script of `shell` for the root's program in memory and writes it in one piece;
 // returns the write failure. With `descriptions` false the script requests bare names.
-MaybeError WriteBashCompletion(const Command& root, OutputStream& out, bool descriptions);
-MaybeError WriteZshCompletion(const Command& root, OutputStream& out, bool descriptions);
-MaybeError WriteFishCompletion(const Command& root, OutputStream& out, bool descriptions);
-MaybeError WritePowerShellCompletion(const Command& root, OutputStream& out, bool descriptions);
+MaybeError WriteCompletionScript(Shell shell, const Command& root, OutputStream& out,
+                                 bool descriptions);
 
 // The program name with every "-" and ":" turned into "_", for shell variable names:
 //   wavecast -> wavecast    my-tool:x -> my_tool_x

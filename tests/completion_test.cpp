@@ -106,9 +106,9 @@ TEST(ScriptGenerationTest, NamesFilledPerShell) {
   StringStream bash;
   StringStream fish;
   StringStream powershell;
-  ASSERT_FALSE(WriteBashCompletion(root, bash, true).has_value());
-  ASSERT_FALSE(WriteFishCompletion(root, fish, false).has_value());
-  ASSERT_FALSE(WritePowerShellCompletion(root, powershell, true).has_value());
+  ASSERT_FALSE(WriteCompletionScript(Shell::kBash, root, bash, true).has_value());
+  ASSERT_FALSE(WriteCompletionScript(Shell::kFish, root, fish, false).has_value());
+  ASSERT_FALSE(WriteCompletionScript(Shell::kPowerShell, root, powershell, true).has_value());
   EXPECT_TRUE(bash.str().starts_with(
       "# bash completion V2 for my-tool:with-a-rather-long-name-here -*- shell-script -*-\n"));
   EXPECT_NE(bash.str().find("__start_my-tool:with-a-rather-long-name-here"), std::string::npos);
@@ -135,10 +135,9 @@ class FailingStream final : public OutputStream {
 
 TEST(ScriptGenerationTest, OneWriteAndItsFailure) {
   Command root{.use = "tool"};
-  for (auto write :
-       {WriteBashCompletion, WriteZshCompletion, WriteFishCompletion, WritePowerShellCompletion}) {
+  for (Shell shell : {Shell::kBash, Shell::kZsh, Shell::kFish, Shell::kPowerShell}) {
     FailingStream out;
-    const MaybeError error = write(root, out, true);
+    const MaybeError error = WriteCompletionScript(shell, root, out, true);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->text, "write /dev/stdout: no space left on device");
     EXPECT_EQ(out.writes, 1);

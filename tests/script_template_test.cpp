@@ -47,5 +47,39 @@ TEST(FillTemplateDeathTest, MalformedPlaceholdersStopTheProgram) {
   }
 }
 
+// The check that the build runs on every template: each placeholder against the kinds of the
+// arguments (here a text, a text and a number).
+TEST(FirstMisfitTest, Rows) {
+  constexpr bool kNumbers[] = {false, false, true};
+  constexpr std::size_t kFits = std::string_view::npos;
+  static_assert(FirstMisfit("%[1]s %[3]d", kNumbers) == kFits);
+  struct Row {
+    const char* text;
+    std::size_t misfit;
+  };
+  const Row rows[] = {
+      {"plain text, 100%% sure", kFits},
+      {"%[1]s %[2]s %[3]d %-36[1]s %[2]s", kFits},
+      // Plain placeholders take the next argument, also after a numbered one.
+      {"%s %s %d", kFits},
+      {"%[2]s %d", kFits},
+      {"%s %s %s", 6},
+      {"%[2]s %d %s", 9},
+      {"ab %[4]s", 3},
+      {"%[3]s", 0},
+      {"%[1]d", 0},
+      {"%[0]s", 0},
+      {"x %[1]x", 2},
+      {"50%", 2},
+      {"a % b", 2},
+      {"%-36", 0},
+      {"%[1", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(FirstMisfit(row.text, kNumbers), row.misfit);
+  }
+}
+
 }  // namespace
 }  // namespace wavecast::cmdline

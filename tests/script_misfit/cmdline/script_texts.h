@@ -1,0 +1,14 @@
+// Stands in for the embedded script templates in a build that must fail: bash's template takes
+// an argument beyond its row's nine, and fish's takes the request name (a text) as a number.
+#pragma once
+
+#include <string_view>
+
+namespace wavecast::cmdline::scripts {
+
+inline constexpr std::string_view kBash = "complete -F __start_%[1]s %[1]s %[10]s\n";
+inline constexpr std::string_view kZsh = "#compdef %[1]s\n";
+inline constexpr std::string_view kFish = "\ncomplete -c %[2]s -a '(%[3]d)'\n";
+inline constexpr std::string_view kPowerShell = "# powershell completion for %-36[1]s\n";
+
+}  // namespace wavecast::cmdline::scripts
