@@ -17,6 +17,12 @@ namespace wavecast::cmdline {
 
 namespace {
 
+// Reports a failure inside a request: "[Debug] [Error] " and `message` (which ends in a
+// newline) appended to the file named by BASH_COMP_DEBUG_FILE when that is set and not empty,
+// then written to the process's standard error. A debug file that cannot be opened is skipped;
+// a failed write to an opened one is fatal.
+void ReportCompletionError(std::string_view message);
+
 constexpr std::string_view kDirectiveNames[] = {
     "ShellCompDirectiveError",      "ShellCompDirectiveNoSpace",
     "ShellCompDirectiveNoFileComp", "ShellCompDirectiveFilterFileExt",
@@ -317,6 +323,8 @@ void WriteResponse(const Command& completed, const Completions& completions, boo
            "Completion ended with directive: " + DirectiveNames(completions.directive) + "\n");
 }
 
+namespace {
+
 void ReportCompletionError(std::string_view message) {
   std::string line = "[Debug] [Error] ";
   line += message;
@@ -331,5 +339,7 @@ void ReportCompletionError(std::string_view message) {
   }
   (void)StdErr().Write(line);
 }
+
+}  // namespace
 
 }  // namespace wavecast::cmdline

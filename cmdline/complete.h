@@ -64,10 +64,4 @@ CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_
 // line only, trimmed), then ":<directive>", then the closing line on its error stream.
 void WriteResponse(const Command& completed, const Completions& completions, bool descriptions);
 
-// Reports a failure inside a request: "[Debug] [Error] " and `message` (which ends in a
-// newline) appended to the file named by BASH_COMP_DEBUG_FILE when that is set and not empty,
-// then written to the process's standard error. A debug file that cannot be opened is skipped;
-// a failed write to an opened one is fatal.
-void ReportCompletionError(std::string_view message);
-
 }  // namespace wavecast::cmdline

@@ -16,6 +16,17 @@ namespace wavecast::cmdline {
 
 namespace {
 
+// How executing one command ended.
+struct Outcome {
+  enum class Kind { kDone, kHelpRequested, kFailed };
+  Kind kind = Kind::kDone;
+  MaybeError error{};  // set for kFailed
+};
+
+// Executes `cmd` with the arguments that lookup left for it: help flag, flag parsing, help
+// request, argument rule, action.
+Outcome ExecuteCommand(Command& cmd, const Args& args);
+
 void ReportLookupError(const Command& selected, const Error& error) {
   PrintErrLn(selected, {"Error:", error.text});
   PrintErrF(selected, "Run '%v --help' for usage.\n", {CommandPath(selected)});
@@ -159,6 +170,8 @@ PreparedRun PrepareRun(Command& root, const Args& args) {
   return {.root = &root, .found = InstallRequestCommand(root, args)};
 }
 
+namespace {
+
 Outcome ExecuteCommand(Command& cmd, const Args& args) {
   auto failed = [](Error error) {
     return Outcome{.kind = Outcome::Kind::kFailed, .error = std::move(error)};
@@ -185,5 +198,7 @@ Outcome ExecuteCommand(Command& cmd, const Args& args) {
   if (error) return failed(std::move(*error));
   return Outcome{};
 }
+
+}  // namespace
 
 }  // namespace wavecast::cmdline

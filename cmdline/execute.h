@@ -35,15 +35,4 @@ struct PreparedRun {
 
 PreparedRun PrepareRun(Command& root, const Args& args);
 
-// How executing one command ended.
-struct Outcome {
-  enum class Kind { kDone, kHelpRequested, kFailed };
-  Kind kind = Kind::kDone;
-  MaybeError error{};  // set for kFailed
-};
-
-// Executes `cmd` with the arguments that lookup left for it: help flag, flag parsing, help
-// request, argument rule, action.
-Outcome ExecuteCommand(Command& cmd, const Args& args);
-
 }  // namespace wavecast::cmdline
