@@ -451,24 +451,6 @@ TEST(AddHelpCommandTest, MadeOnceAndMovedToTheEnd) {
   EXPECT_EQ(help->parent, &root);
 }
 
-TEST(AddHelpCommandTest, Fields) {
-  Tree t;
-  const Command& help = *t.root.helpCommand;
-  EXPECT_EQ(help.use, "help [command]");
-  EXPECT_EQ(Name(help), "help");
-  EXPECT_EQ(help.shortDesc, "Help about any command");
-  EXPECT_EQ(help.longDesc,
-            "Help provides help for any command in the application.\n"
-            "Simply type tool help [path to command] for full details.");
-  EXPECT_TRUE(help.aliases.empty());
-  EXPECT_TRUE(static_cast<bool>(help.action));
-  EXPECT_FALSE(static_cast<bool>(help.argRule));
-  EXPECT_TRUE(static_cast<bool>(help.argCompletion));
-  EXPECT_FALSE(help.hidden);
-  EXPECT_TRUE(help.flagsInUseLine);
-  EXPECT_TRUE(help.flagParsing);
-}
-
 // A run lists the completion command that it adds to the root as well.
 std::string WithCompletion(std::string_view usage) {
   std::string text(usage);
@@ -505,6 +487,16 @@ TEST(HelpActionTest, PrintsTheTopicOrReportsAnUnknownOne) {
        "\n"
        "Flags:\n"
        "  -h, --help   help for get\n"},
+      // The help command explains itself like any command, flags after it being its own.
+      {{"help", "help"},
+       "Help provides help for any command in the application.\n"
+       "Simply type tool help [path to command] for full details.\n"
+       "\n"
+       "Usage:\n"
+       "  tool help [command] [flags]\n"
+       "\n"
+       "Flags:\n"
+       "  -h, --help   help for help\n"},
       {{"help", "serve", "-h"},
        "Help provides help for any command in the application.\n"
        "Simply type tool help [path to command] for full details.\n"
