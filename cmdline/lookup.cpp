@@ -75,7 +75,8 @@ MaybeError DefaultArgCheck(Command& cmd, std::string_view word) {
 
 Resolution ResolveCommand(Command& root, const Args& args) {
   Command* cmd = &root;
-  // The only copy of the arguments: a run may pass a hundred thousand of them.
+  // One copy per lookup, from which each level removes its command word in place: a run may
+  // pass a hundred thousand arguments. (A completion request looks its words up once more.)
   Args remaining = args;
   std::size_t word = 0;
   for (;;) {
