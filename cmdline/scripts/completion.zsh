@@ -11,6 +11,70 @@ __%[1]s_debug()
     fi
 }
 
+# Sets word to what zsh would make of the typed word $1 when it holds nothing but quotes,
+# backslashes, a leading ~ and $NAME or ${NAME}; a word with any other expansion stays as typed,
+# so that nothing typed is run. An unclosed quote counts as closed.
+__%[1]s_word()
+{
+    # The caller's BASH_REMATCH would move the matches out of MATCH and match.
+    emulate -L zsh
+    setopt no_bash_rematch
+    local typed=$1 char quote= name MATCH MBEGIN MEND
+    local -a match mbegin mend
+    integer i=1
+    word=
+    if [[ ${typed} == \~ || ${typed} == \~/* ]]; then
+        word=${HOME}
+        i=2
+    fi
+    while ((i <= ${#typed})); do
+        char=${typed[i]}
+        ((i++))
+        if [[ ${quote} == "'" ]]; then
+            if [[ ${char} == "'" ]]; then
+                quote=
+            else
+                word+=${char}
+            fi
+        elif [[ ${char} == "\\" ]]; then
+            char=${typed[i]}
+            ((i++))
+            # Between double quotes a backslash escapes only these four.
+            if [[ ${quote} == '"' && ${char} != [\$\`\"\\] ]]; then
+                word+="\\"
+            fi
+            word+=${char}
+        elif [[ ${char} == '"' ]]; then
+            if [[ -n ${quote} ]]; then
+                quote=
+            else
+                quote='"'
+            fi
+        elif [[ ${char} == "'" && -z ${quote} ]]; then
+            quote="'"
+        elif [[ ${char} == '$' ]]; then
+            if [[ ${typed[i,-1]} =~ '^\{([A-Za-z_][A-Za-z0-9_]*)\}' ]]; then
+                name=${match[1]}
+                ((i += ${#name} + 2))
+            elif [[ ${typed[i,-1]} =~ '^[A-Za-z_][A-Za-z0-9_]*' ]] &&
+                [[ ${typed[i+${#MATCH}]} != [\[:] ]]; then
+                # Not followed by a subscript or a modifier, which zsh would apply.
+                name=${MATCH}
+                ((i += ${#name}))
+            else
+                word=${typed}
+                return
+            fi
+            word+=${(P)name}
+        elif [[ ${char} == '`' || (-z ${quote} && ${char} == [\(\)\<\>]) ]]; then
+            word=${typed}
+            return
+        else
+            word+=${char}
+        fi
+    done
+}
+
 _%[1]s()
 {
     local shellCompDirectiveError=%[3]d
@@ -20,8 +84,8 @@ _%[1]s()
     local shellCompDirectiveFilterDirs=%[7]d
     local shellCompDirectiveKeepOrder=%[8]d
 
-    local lastParam lastChar requestComp out directive lastLine line comp
-    local -a flagPrefix noSpace keepOrder completions
+    local lastParam lastChar out directive lastLine line comp typed word
+    local -a flagPrefix noSpace keepOrder completions request
 
     __%[1]s_debug
     __%[1]s_debug "========= completion of ${words[*]} (word ${CURRENT}) ========="
@@ -39,15 +103,30 @@ _%[1]s()
         flagPrefix=(-P "${BASH_REMATCH[1]}")
     fi
 
-    # The first word as typed, so that an alias or a path to the program works.
-    requestComp="${words[1]} %[2]s ${words[2,-1]}"
+    # Each typed word becomes one request word; the word at the cursor is empty only when
+    # the cursor follows a blank, and that case has its own empty word below.
+    request=(%[2]s)
+    for typed in "${(@)words[2,-1]}"; do
+        if [[ -n ${typed} ]]; then
+            __%[1]s_word "${typed}"
+            request+=("${word}")
+        fi
+    done
     if [[ -z ${lastChar} ]]; then
         # The cursor follows a blank: the word being completed is the empty word.
-        requestComp="${requestComp} \"\""
+        request+=("")
     fi
 
-    __%[1]s_debug "Calling ${requestComp}"
-    out=$(eval ${requestComp} 2>/dev/null)
+    # The program as typed, so that an alias, a function or a path to the program works. An
+    # alias's definition is the user's own code.
+    if [[ -n ${words[1]} ]] && ((${+aliases[${words[1]}]})); then
+        __%[1]s_debug "Calling ${aliases[${words[1]}]} ${request[*]}"
+        out=$(eval "${aliases[${words[1]}]}"' "${request[@]}"' 2>/dev/null)
+    else
+        __%[1]s_word "${words[1]}"
+        __%[1]s_debug "Calling ${word} ${request[*]}"
+        out=$("${word}" "${request[@]}" 2>/dev/null)
+    fi
     __%[1]s_debug "out ${out}"
 
     lastLine=${out##*$'\n'}
@@ -81,7 +160,8 @@ _%[1]s()
         if [[ ${line[1,markerLength]} == "${activeHelpMarker}" ]]; then
             line=${line[markerLength+1,-1]}
             if [[ -n ${line} ]]; then
-                compadd -x "${line}"
+                # Shown as sent: compadd -x would read "%%" sequences in it.
+                compadd -x "${line//\%%/%%%%}"
                 hasActiveHelp=1
             fi
         elif [[ -n ${line} ]]; then
@@ -109,17 +189,19 @@ _%[1]s()
     fi
 
     if (((directive & shellCompDirectiveFilterFileExt) != 0)); then
-        local filteringCmd=_files filter
+        local -a globs
+        local filter
         for filter in "${completions[@]}"; do
-            if [[ ${filter[1]} != '*' ]]; then
-                # _files wants glob patterns.
-                filter="\\*.${filter}"
+            # Each extension is a quoted, literal pattern: only a leading "*" stays a wildcard.
+            # _files is called directly, since _arguments would evaluate its action.
+            if [[ ${filter[1]} == '*' ]]; then
+                globs+=(-g "*${(q)filter[2,-1]}")
+            else
+                globs+=(-g "*.${(q)filter}")
             fi
-            filteringCmd+=" -g ${filter}"
         done
-        filteringCmd+=" ${(j: :)${(@q)flagPrefix}}"
-        __%[1]s_debug "File-name filter: ${filteringCmd}"
-        _arguments "*:filename:${filteringCmd}"
+        __%[1]s_debug "File-name filter: ${globs[*]}"
+        _files "${globs[@]}" "${flagPrefix[@]}"
     elif (((directive & shellCompDirectiveFilterDirs) != 0)); then
         local subdir=${completions[1]} changed=0 result
         if [[ -n ${subdir} ]]; then

@@ -69,6 +69,30 @@ DIRECT = [
     Direct("missing directive line", ["wavecast "], ["alpha", "beta"], answer="alpha\nbeta\n"),
     Direct("failed request falls back to file names", ["wavecast "], FILES, answer=None,
            unordered=True),
+    # Typed words reach the program as zsh would pass them, and nothing typed is run.
+    Direct("typed substitutions and expansions are sent as typed",
+           ["wavecast $(touch m) `touch m` $((1+2)) $[1] =(touch m) *(e:touch m:) ${~HOME} "
+            "${(e)HOME} $HOME[1,2] $HOME:h \"a$(touch m)\" "], [], answer=":4\n",
+           want_args=["__complete", "$(touch m)", "`touch m`", "$((1+2))", "$[1]", "=(touch m)",
+                      "*(e:touch m:)", "${~HOME}", "${(e)HOME}", "$HOME[1,2]", "$HOME:h",
+                      "\"a$(touch m)\"", ""]),
+    Direct("quotes removed, ~ and variables expanded once",
+           ["wavecast \"a b\" c\\ d 'e $HOME' ~ ~/x ~nobody \\~ $HOME ${HOME}/y \"$HOME\" "
+            "$WAVECAST_UNSET \"\\a\\$\" $SPLIT "], [], answer=":4\n",
+           want_args=["__complete", "a b", "c d", "e $HOME", "{HOME}", "{HOME}/x", "~nobody", "~",
+                      "{HOME}", "{HOME}/y", "{HOME}", "", "\\a$", "a  *", ""]),
+    Direct("the word at the cursor is read the same way", ["wavecast \"x y"], ["x yz"],
+           answer="x yz\nx\n:4\n", want_args=["__complete", "x y"]),
+    Direct("an alias's definition runs the program", ["wc_alias "], [], answer=":4\n",
+           want_args=["completion", "__complete", ""]),
+    # Candidates are data: offered as sent, and zsh quotes what it inserts.
+    Direct("candidates with shell syntax", ["wavecast "],
+           ["a$(touch m)", "b`touch m`", "c(x)", "d;e", "f g", "h'i\"j", "k%l"],
+           answer="a$(touch m)\nb`touch m`\nc(x)\nd;e\nf g\nh'i\"j\nk%l\n:4\n", unordered=True),
+    Direct("extensions are literal patterns", ["wavecast "], ["folder"],
+           answer="$(touch m)\n(e:touch m:)\n[y]aml\n:8\n", unordered=True),
+    Direct("a leading * of an extension stays a wildcard", ["wavecast "], ["beta.yaml", "folder"],
+           answer="*ml\n:8\n", unordered=True),
 ]
 
 
@@ -121,6 +145,17 @@ TMUX = [
          answer="alpha\nbeta\n"),
     Tmux("failed request falls back to file names", ["wavecast ", TAB],
          ["$ wavecast " + CURSOR, "alpha.txt   beta.yaml   folder/     gamma.json"], answer=None),
+    Tmux("typed substitutions are sent, not run", ["wavecast $(touch m) `touch m` ", TAB],
+         ["$ wavecast $(touch m) `touch m` " + CURSOR], answer=":4\n",
+         want_args=[["__complete", "$(touch m)", "`touch m`", ""]]),
+    Tmux("~ and $HOME are sent expanded", ["wavecast ~/a $HOME ", TAB],
+         ["$ wavecast ~/a $HOME " + CURSOR], answer=":4\n",
+         want_args=[["__complete", "{HOME}/a", "{HOME}", ""]]),
+    Tmux("a candidate is inserted quoted", ["wavecast f", TAB],
+         ["$ wavecast f\\ g\\$\\(touch\\ m\\) " + CURSOR], answer="f g$(touch m)\n:4\n"),
+    Tmux("active help is shown literally", ["wavecast r", TAB],
+         ["$ wavecast r" + CURSOR, "100%% %B $(touch m)", "--", "red   rose"],
+         answer="_activeHelp_ 100%% %B $(touch m)\nred\nrose\n:4\n"),
 ]
 
 # The capture key (F11): runs the completion system as Tab would and writes what compadd
@@ -155,7 +190,7 @@ bindkey '\e[23~' __capture
 def start(sandbox, load, capture, descriptions, standin, width, **env):
     zdotdir = sandbox.path("zdotdir")
     script = sandbox.script("zsh", descriptions)
-    lines = ["PS1='$ '", "unsetopt PROMPT_SP"]
+    lines = ["PS1='$ '", "unsetopt PROMPT_SP", "SPLIT='a  *'", "alias wc_alias='wavecast completion'"]
     if load == "fpath":
         folder = os.path.dirname(sandbox.write("site-functions/_wavecast", script))
         lines.append(f"fpath=({shlex.quote(folder)} $fpath)")
@@ -165,6 +200,8 @@ def start(sandbox, load, capture, descriptions, standin, width, **env):
         program = shlex.quote(sandbox.wavecast) if standin else "wavecast"
         flag = "" if descriptions else " --no-descriptions"
         lines.append(f"source <({program} completion zsh{flag})")
+    # With complete_aliases the alias is not expanded before completion: the script runs it.
+    lines += ["setopt complete_aliases", "compdef _wavecast wc_alias"]
     lines += [
         "__marks=0",
         "__mark() { print -n \"\\e]2;mark-$((++__marks))\\a\" >/dev/tty }",
@@ -185,6 +222,7 @@ def run_direct(sandbox, load, checker):
     for case in DIRECT:
         groups.setdefault((case.descriptions, case.answer != PROGRAM, case.width), []).append(case)
     captured = 0
+    before = sandbox.snapshot()
     for (descriptions, standin, width), cases in groups.items():
         terminal = start(sandbox, load, True, descriptions, standin, width)
         captured = 0
@@ -207,10 +245,14 @@ def run_direct(sandbox, load, checker):
                     got = sorted(set(got))
                 checker.check(case.name, got, case.want)
                 if case.want_args is not None:
-                    calls = sandbox.take_log()
-                    checker.check(case.name + ": request", [a for a, _ in calls], [case.want_args])
+                    checker.check(case.name + ": request", sandbox.requests(),
+                                  [sandbox.expand(case.want_args)])
         finally:
             terminal.close()
+    ignore = ("zdotdir/", "site-functions/", "captures/", "answer")
+    after = {k: v for k, v in sandbox.snapshot().items() if not k.startswith(ignore)}
+    before = {k: v for k, v in before.items() if not k.startswith(ignore)}
+    checker.check("nothing is written", after, before)
 
     debug = sandbox.path("debug.log")
     terminal = start(sandbox, load, False, True, False, 100, BASH_COMP_DEBUG_FILE=debug)
