@@ -10,16 +10,17 @@ end
 function __%[1]s_perform_completion
     __%[1]s_debug "========= completion of "(commandline -cp)" ========="
 
+    # Each token becomes one request word, its quotes removed and nothing expanded, so that
+    # nothing typed is run.
     set -l args (commandline -opc)
-    # Escaped, so that an empty token or one with blanks survives eval as one word.
-    set -l lastArg (commandline -ct | string escape)
+    set -l lastArg (commandline -ct | string unescape)
     __%[1]s_debug "args: $args"
     __%[1]s_debug "last arg: $lastArg"
 
-    # fish cannot show active help, so the program is told to send none.
-    set -l requestComp "%[10]s=0 $args[1] %[3]s $args[2..-1] $lastArg"
-    __%[1]s_debug "Calling $requestComp"
-    set -l results (eval $requestComp 2> /dev/null)
+    # fish cannot show active help, so the program is told to send none. The program as
+    # typed, so that a function or a path to the program works.
+    __%[1]s_debug "Calling $args[1] %[3]s $args[2..-1] $lastArg"
+    set -l results (%[10]s=0 $args[1] %[3]s $args[2..-1] "$lastArg" 2> /dev/null)
 
     # Blank lines after the directive line would hide it.
     while set -q results[1]; and string match -qr '^\s*$' -- $results[-1]
@@ -113,7 +114,7 @@ function __%[1]s_prepare_completions
 
     if test $nospace -eq 1; or test $nofiles -eq 0
         # fish would match on its own, but here we must know what matches.
-        set -l prefix (commandline -ct | string escape --style=regex)
+        set -l prefix (commandline -ct | string unescape | string escape --style=regex)
         # Guarded: without strings to match, string would read standard input.
         if set -q __%[1]s_comp_results[1]
             set --global __%[1]s_comp_results (string match -r -- "^$prefix.*" $__%[1]s_comp_results)

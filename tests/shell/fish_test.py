@@ -71,6 +71,23 @@ DIRECT = [
     Direct("missing directive line", "wavecast ", ["alpha"], answer="alpha\nbeta\n"),
     Direct("failed request falls back to file names", "wavecast ", FILES, answer=None),
     Direct("debug file", "wavecast ", [], answer=":4\n", debug=True),
+    # Each token reaches the program with its quotes removed and nothing expanded or run.
+    Direct("substitutions in any quoting are sent, not run",
+           "wavecast (touch m) '(touch m)' \"(touch m)\" \"$(touch m)\" 'x; touch m' \"y; touch m\" ",
+           [], answer=":4\n", want_args=["__complete", "(touch m)", "(touch m)", "(touch m)",
+                                          "$(touch m)", "x; touch m", "y; touch m", ""]),
+    Direct("a quoted word is one word", "wavecast 'a b' c ", [], answer=":4\n",
+           want_args=["__complete", "a b", "c", ""]),
+    Direct("nothing is expanded", "wavecast $HOME ~/x ", [], answer=":4\n",
+           want_args=["__complete", "$HOME", "~/x", ""]),
+    Direct("the token at the cursor is unescaped", "wavecast \"x y", ["x yz"],
+           answer="x yz\nx\n:4\n", want_args=["__complete", "x y"]),
+    Direct("a substitution at the cursor is sent, not run", "wavecast '(touch m)", [],
+           answer=":4\n", want_args=["__complete", "(touch m)"]),
+    # Candidates are data: offered as sent.
+    Direct("candidates with shell syntax", "wavecast ",
+           ["(x)", "a$(touch m)", "b`touch m`", "d;e", "f g", "h'i\"j", "k%l"],
+           answer="a$(touch m)\nb`touch m`\n(x)\nd;e\nf g\nh'i\"j\nk%l\n:4\n"),
 ]
 
 
@@ -106,6 +123,11 @@ TMUX = [
          answer="zeta\nalpha\nmid\n:4\n"),
     Tmux("failed request falls back to file names", ["wavecast ", TAB],
          ["$ wavecast " + CURSOR, "alpha.txt  beta.yaml  folder/  gamma.json"], answer=None),
+    Tmux("typed substitutions are sent, not run", ["wavecast (touch m) '(touch m)' ", TAB],
+         ["$ wavecast (touch m) '(touch m)' " + CURSOR], answer=":4\n",
+         want_args=[["__complete", "(touch m)", "(touch m)", ""]]),
+    Tmux("a candidate is inserted quoted", ["wavecast f", TAB],
+         ["$ wavecast f\\ g\\$\\(touch\\ m\\) " + CURSOR], answer="f g$(touch m)\n:4\n"),
 ]
 
 # What a run of fish writes by itself, not the script.
