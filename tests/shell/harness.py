@@ -76,6 +76,7 @@ class Sandbox:
             os.makedirs(os.path.dirname(path), exist_ok=True)
             open(path, "w").close()
         self.wavecast = os.path.join(args.wavecast_dir, "wavecast")
+        self.terminals = 0
 
     def path(self, *parts):
         return os.path.join(self.root, *parts)
@@ -200,7 +201,10 @@ class Terminal:
 
     def __init__(self, sandbox, argv, env, width=100, height=40, prompt="$"):
         self.sandbox = sandbox
-        self.socket = sandbox.path(f"tmux-{len(os.listdir(sandbox.root))}.sock")
+        # Numbered per sandbox: counting the sandbox's files would reuse a name once a file
+        # such as the stand-in's log has been taken away.
+        sandbox.terminals += 1
+        self.socket = sandbox.path(f"tmux-{sandbox.terminals}.sock")
         self.marks = 0
         self.prompt = prompt
         command = ["env", "-i"] + [f"{k}={v}" for k, v in env.items()] + argv
