@@ -19,15 +19,9 @@ $__%[2]sCompleterBlock = {
         $CursorPosition
     )
 
-    # The elements joined by blanks; cut at the cursor so that completion also works in the
-    # middle of the line.
-    $Command = "$($CommandAst.CommandElements)"
-    if ($Command.Length -gt $CursorPosition) {
-        $Command = $Command.Substring(0, $CursorPosition)
-    }
     __%[1]s_debug ""
     __%[1]s_debug "========= starting completion logic =========="
-    __%[1]s_debug "WordToComplete: $WordToComplete Command: $Command CursorPosition: $CursorPosition"
+    __%[1]s_debug "WordToComplete: $WordToComplete Command: $CommandAst CursorPosition: $CursorPosition"
 
     $ShellCompDirectiveError = %[4]d
     $ShellCompDirectiveNoSpace = %[5]d
@@ -36,14 +30,38 @@ $__%[2]sCompleterBlock = {
     $ShellCompDirectiveFilterDirs = %[8]d
     $ShellCompDirectiveKeepOrder = %[9]d
 
-    # The program as typed on the line is the one that answers.
-    $Program, $Arguments = $Command.Split(" ", 2)
-    $RequestComp = "$Program %[3]s $Arguments"
-    __%[1]s_debug "RequestComp: $RequestComp"
+    # Each element before the cursor becomes one request word: a string constant gives its
+    # value, any other element its text as typed, so that nothing typed is run. An element
+    # that the cursor cuts is read again up to the cursor (an open quote counts as closed).
+    $Words = [System.Collections.Generic.List[string]]::new()
+    $AtElement = $false
+    foreach ($Element in $CommandAst.CommandElements) {
+        $Start = $Element.Extent.StartOffset
+        if ($Start -ge $CursorPosition) {
+            break
+        }
+        $AtElement = $Element.Extent.EndOffset -ge $CursorPosition
+        if ($Element.Extent.EndOffset -gt $CursorPosition) {
+            $Cut = $Element.Extent.Text.Substring(0, $CursorPosition - $Start)
+            $Element = [System.Management.Automation.Language.Parser]::ParseInput(
+                "x $Cut", [ref]$null, [ref]$null).EndBlock.Statements[0].PipelineElements[0].CommandElements[1]
+        }
+        if ($Element -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
+            $Words.Add($Element.Value)
+        } else {
+            $Words.Add($Element.Extent.Text)
+        }
+    }
 
-    # PowerShell hands over a wrong word when the cursor has been moved back into the line.
-    if ($WordToComplete -ne "") {
-        $WordToComplete = "$Arguments".Split(" ")[-1]
+    # The program as typed on the line is the one that answers; PowerShell's own word to
+    # complete is wrong when the cursor has been moved back into the line.
+    $Program = $Words[0]
+    $RequestArgs = [System.Collections.Generic.List[string]]::new()
+    $RequestArgs.Add("%[3]s")
+    $RequestArgs.AddRange($Words.GetRange(1, $Words.Count - 1))
+    $WordToComplete = ""
+    if ($AtElement) {
+        $WordToComplete = $Words[-1]
     }
     __%[1]s_debug "New WordToComplete: $WordToComplete"
 
@@ -54,28 +72,45 @@ $__%[2]sCompleterBlock = {
         $Flag, $WordToComplete = $WordToComplete.Split("=", 2)
     }
 
-    if ($WordToComplete -eq "" -and -not $IsEqualFlag) {
+    if (-not $AtElement) {
         __%[1]s_debug "Adding an empty argument for the word being completed"
-        # Older PowerShells, and the Legacy argument passing, drop a bare "" on its way to a
-        # native program; an escaped pair of quotes reaches it as an empty argument.
+        # PowerShells without the Standard argument passing drop an empty argument on its way
+        # to a native program; a pair of double quotes reaches it as one.
         $Version = $PSVersionTable.PSVersion
         if ($Version.Major -lt 7 -or ($Version.Major -eq 7 -and $Version.Minor -lt 2) -or
             ($Version.Major -eq 7 -and $Version.Minor -lt 3 -and
-             -not [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -or
-            $PSNativeCommandArgumentPassing -eq "Legacy") {
-            $RequestComp = "$RequestComp" + ' `"`"'
+             -not [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing"))) {
+            $RequestArgs.Add('""')
         } else {
-            $RequestComp = "$RequestComp" + ' ""'
+            $RequestArgs.Add("")
         }
     }
-    __%[1]s_debug "Calling $RequestComp"
+    __%[1]s_debug "Calling $Program $RequestArgs"
 
-    # PowerShell shows no active help.
-    $env:%[10]s = 0
-
-    # The program's diagnostics on standard error are for people, not for completion. A
-    # redirection outside the expression would not reach the program, which runs inside it.
-    $Out = @(Invoke-Expression -Command "$RequestComp 2>`$null" 2>$null)
+    # PowerShell shows no active help. The variable is set for the request only, and the
+    # session's variable and last exit code are put back as they were.
+    $OldActiveHelp = [Environment]::GetEnvironmentVariable("%[10]s")
+    $HadExitCode = Test-Path Variable:global:LASTEXITCODE
+    $OldExitCode = $global:LASTEXITCODE
+    [Environment]::SetEnvironmentVariable("%[10]s", "0")
+    try {
+        # The program's diagnostics on standard error are for people, not for completion.
+        $Out = @(& {
+            $PSNativeCommandArgumentPassing = "Standard"
+            & $Program @RequestArgs 2>$null
+        })
+    } finally {
+        if ($null -eq $OldActiveHelp) {
+            Remove-Item -Path Env:%[10]s -ErrorAction Ignore
+        } else {
+            [Environment]::SetEnvironmentVariable("%[10]s", $OldActiveHelp)
+        }
+        if ($HadExitCode) {
+            $global:LASTEXITCODE = $OldExitCode
+        } else {
+            Remove-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore
+        }
+    }
 
     $Directive = 0
     if ($Out.Count -gt 0) {
@@ -120,7 +155,8 @@ $__%[2]sCompleterBlock = {
     }
 
     # The program matches case-sensitively; PowerShell users expect a match whatever the case.
-    $Values = @($Values | Where-Object { $_.Name -like "$WordToComplete*" })
+    # The word is escaped, so that its own wildcard characters match only themselves.
+    $Values = @($Values | Where-Object { $_.Name -like "$([WildcardPattern]::Escape($WordToComplete))*" })
     if ($IsEqualFlag) {
         foreach ($Value in $Values) {
             $Value.Name = $Flag + "=" + $Value.Name
@@ -158,13 +194,16 @@ $__%[2]sCompleterBlock = {
                         "$($Value.Name | __%[1]s_escapeStringWithSpecialChars)$Space",
                         "$($Value.Name)", "ParameterValue", "$($Value.Description)")
                 } else {
-                    $Padded = $Value.Name.PadRight($Longest)
-                    $Shown = $Padded
+                    # Padded as the list shows the name; only the inserted name is escaped.
+                    $Padding = $Value.Name.PadRight($Longest).Substring($Value.Name.Length)
+                    $Shown = "$($Value.Name)$Padding"
+                    $Text = "$($Value.Name | __%[1]s_escapeStringWithSpecialChars)$Padding"
                     if ($Value.Description -ne " ") {
-                        $Shown = "$Padded  ($($Value.Description))"
+                        $Shown += "  ($($Value.Description))"
+                        $Text += "  ($($Value.Description))"
                     }
                     [System.Management.Automation.CompletionResult]::new(
-                        $Shown, $Shown, "ParameterValue", "$($Value.Description)")
+                        $Text, $Shown, "ParameterValue", "$($Value.Description)")
                 }
             }
 

@@ -194,6 +194,15 @@ $Cases = @(
     @{ Name = "special characters are escaped with backticks in the inserted text"
         Answer = $Special + "`tall of them`n:4`n"; Line = "wavecast "; Index = 9; Length = 0
         Expect = @(Row $SpecialEscaped $Special "all of them") }
+    @{ Name = "Complete, several entries: the name escaped, padded as the list shows it"
+        Mode = "Complete"; Answer = $Special + "`t`$(x)`nplain`n:4`n"; Line = "wavecast "; Index = 9; Length = 0
+        Expect = @(
+            Row "$SpecialEscaped  (`$(x))" "$Special  (`$(x))" "`$(x)"
+            Row ("plain".PadRight($Special.Length)) ("plain".PadRight($Special.Length))
+        ) }
+    @{ Name = "the word's own wildcard characters match only themselves"
+        Answer = "[a]`na`n*b`nxb`n:4`n"; Line = "wavecast '[a'"; Index = 9; Length = 4
+        Expect = @(Row "[a]") }
 
     @{ Name = "descriptions off, Complete: bare names padded to the longest"
         NoDescriptions = $true; Mode = "Complete"; Line = "wavecast "; Index = 9; Length = 0
@@ -274,6 +283,12 @@ $Requests = @(
     @{ Line = "wavecast --colour="; Args = "__complete", "--colour=" }
     @{ Line = "wavecast --colour=r"; Args = "__complete", "--colour=r" }
     @{ Line = "wavecast v"; NoDescriptions = $true; Args = "__completeNoDesc", "v" }
+    # Typed words are data: a string constant gives its value, anything else its text.
+    @{ Line = "wavecast `$(ni m1) @(ni m2) (ni m3) {ni m4} `$HOME `"a`$HOME`" 'b c' `"d e`" f``g "
+        Args = '\$\(ni\ m1\)', '@\(ni\ m2\)', '\(ni\ m3\)', '\{ni\ m4\}', '\$HOME', '\"a\$HOME\"',
+            'b\ c', 'd\ e', 'fg', "''" | ForEach-Object -Begin { "__complete" } -Process { $_ } }
+    @{ Line = "wavecast `"x y"; Args = "__complete", 'x\ y' }
+    @{ Line = "wavecast 'a b' 'c d"; Args = "__complete", 'a\ b', 'c\ d' }
 )
 foreach ($Request in $Requests) {
     $Name = "request for [$($Request.Line)]"
@@ -301,6 +316,45 @@ foreach ($Request in $Requests) {
     }
 }
 . Load-Script $false
+$Ran = @(Get-ChildItem -Name -Path $Files -Filter "m?")
+if ($Ran.Count -eq 0) {
+    Write-Host "ok    no typed word was run"
+} else {
+    Fail "typed words ran" "  files made: $Ran"
+}
+
+# The active-help variable is set for the request only, and the last exit code survives. The
+# state the session had, unset, empty or set, is the state it has afterwards.
+Use-Program $true ":0`n"
+foreach ($State in @($null, "", "1")) {
+    # A null given to a .NET method arrives as the empty text: unset is said by removing.
+    Remove-Item Env:WAVECAST_ACTIVE_HELP -ErrorAction Ignore
+    if ($null -ne $State) {
+        [Environment]::SetEnvironmentVariable("WAVECAST_ACTIVE_HELP", $State)
+    }
+    Remove-Item $Log -ErrorAction Ignore
+    $env:STANDIN_LOG = $Log
+    & bash -c "exit 42"
+    $null = TabExpansion2 -inputScript "wavecast " -cursorColumn 9
+    $Exit = $LASTEXITCODE
+    Remove-Item Env:STANDIN_LOG
+    $After = [Environment]::GetEnvironmentVariable("WAVECAST_ACTIVE_HELP")
+    $Sent = @(Get-Content $Log) -ccontains "env WAVECAST_ACTIVE_HELP=0"
+    $Name = "active help variable " + $(if ($null -eq $State) { "unset" } else { "[$State]" })
+    if ($Sent -and $Exit -eq 42 -and $After -ceq $State) {
+        Write-Host "ok    $Name is as it was after a Tab"
+    } else {
+        Fail $Name "  sent 0: $Sent, exit code $Exit, afterwards [$After] (null: $($null -eq $After))"
+    }
+}
+Remove-Item Env:WAVECAST_ACTIVE_HELP -ErrorAction Ignore
+Remove-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore
+$null = TabExpansion2 -inputScript "wavecast " -cursorColumn 9
+if (Test-Path Variable:global:LASTEXITCODE) {
+    Fail "no exit code before" "  a Tab left LASTEXITCODE = $global:LASTEXITCODE"
+} else {
+    Write-Host "ok    without an exit code before, a Tab leaves none"
+}
 
 # An escaped candidate, inserted and run, hands the program the candidate itself.
 Use-Program $true ($Special + "`n:4`n")
