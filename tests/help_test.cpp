@@ -15,7 +15,9 @@
 #include "cmdline/command_flags.h"
 #include "cmdline/complete.h"
 #include "cmdline/execute.h"
+#include "cmdline/flag_values.h"
 #include "cmdline/flags.h"
+#include "cmdline/float_value.h"
 #include "cmdline/lookup.h"
 #include "cmdline/stream.h"
 
@@ -155,6 +157,48 @@ TEST(FlagTableTest, AlignsEachTableByItsLongestLeftPart) {
     }
     EXPECT_EQ(FlagTable(set), row.expected);
   }
+}
+
+TEST(FlagTableTest, ValueFlagsShowTheirTypeAndADefaultOtherThanTheirZero) {
+  FlagSet set;
+  DefineIntFlag(set, "port", "p", 8080, "port to listen on");
+  DefineIntFlag(set, "retries", "", 0, "retries");
+  DefineIntFlag(set, "offset", "", -1, "offset");
+  DefineFloatFlag(set, "ratio", "", 0, "ratio");
+  DefineFloatFlag(set, "scale", "s", 0.5, "scale");
+  DefineStringFlag(set, "rooms-file", "f", "rooms.txt", "file that lists the rooms");
+  DefineStringFlag(set, "tls-cert", "", "", "certificate file");
+  DefineStringFlag(set, "quote", "", "a\"b\t", "quoted like a message");
+  DefineChoiceFlag(set, "log-level", "", {"error", "info"}, "info", "log verbosity");
+  DefineStringsFlag(set, "origin", "", {}, "allowed origin, repeatable");
+  DefineStringsFlag(set, "tag", "t", {"a", "b"}, "tags");
+  DefineBoolFlag(set, "color", "", true, "colour output");
+  DefineStringFlag(set, "as", "", "", "sender's name").required = true;
+  DefineStringFlag(set, "old-name", "o", "x", "the former spelling").deprecated = "use --as";
+  EXPECT_EQ(FlagTable(set),
+            "      --as string           sender's name\n"
+            "      --color               colour output (default true)\n"
+            "      --log-level string    log verbosity (default \"info\")\n"
+            "      --offset int          offset (default -1)\n"
+            "      --origin strings      allowed origin, repeatable\n"
+            "  -p, --port int            port to listen on (default 8080)\n"
+            "      --quote string        quoted like a message (default \"a\\\"b\\t\")\n"
+            "      --ratio float         ratio\n"
+            "      --retries int         retries\n"
+            "  -f, --rooms-file string   file that lists the rooms (default \"rooms.txt\")\n"
+            "  -s, --scale float         scale (default 0.5)\n"
+            "  -t, --tag strings         tags (default [a,b])\n"
+            "      --tls-cert string     certificate file\n");
+}
+
+TEST(FlagTableTest, DeprecatedFlagsCountAsHidden) {
+  FlagSet set;
+  DefineBoolFlag(set, "old", "", false, "old").deprecated = "use --new";
+  DefineBoolFlag(set, "secret", "", false, "secret").hidden = true;
+  EXPECT_FALSE(set.HasAvailableFlags());
+  EXPECT_EQ(FlagTable(set), "");
+  DefineBoolFlag(set, "new", "", false, "new");
+  EXPECT_TRUE(set.HasAvailableFlags());
 }
 
 TEST(UsageTextTest, SectionsFollowTheirConditions) {
