@@ -1,5 +1,7 @@
 #include "golden.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +38,23 @@ bool WriteGolden(const std::string& name, const std::string& text) {
   std::ofstream out(GoldenPath(name), std::ios::binary | std::ios::trunc);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   return static_cast<bool>(out.flush());
+}
+
+void ExpectText(const Expected& expected, const std::string& actual, const char* streamName) {
+  SCOPED_TRACE(streamName);
+  if (expected.goldenName.empty()) {
+    EXPECT_EQ(actual, expected.text);
+    return;
+  }
+  if (UpdateGoldenRequested()) {
+    EXPECT_TRUE(WriteGolden(expected.goldenName, actual))
+        << "cannot write " << GoldenPath(expected.goldenName);
+    return;
+  }
+  const std::optional<std::string> golden = ReadGolden(expected.goldenName);
+  ASSERT_TRUE(golden.has_value()) << "cannot read " << GoldenPath(expected.goldenName)
+                                  << "; run with WAVECAST_UPDATE_GOLDEN=1 to create it";
+  EXPECT_EQ(actual, *golden) << "golden file " << GoldenPath(expected.goldenName);
 }
 
 }  // namespace wavecast::program

@@ -33,4 +33,8 @@ std::optional<std::string> ReadGolden(const std::string& name);
 // Replaces the golden file for `name` with `text`; false when it cannot be written.
 bool WriteGolden(const std::string& name, const std::string& text);
 
+// Compares `actual` with the expected text as a test expectation, or rewrites the golden file
+// when asked to; `streamName` names the text in failure messages.
+void ExpectText(const Expected& expected, const std::string& actual, const char* streamName);
+
 }  // namespace wavecast::program

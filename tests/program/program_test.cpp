@@ -571,24 +571,6 @@ const ProgramCase kCases[] = {
      HELLO_BINARY},
 };
 
-// Compares `actual` with the expected text, or rewrites the golden file when asked to.
-void ExpectText(const Expected& expected, const std::string& actual, const char* streamName) {
-  SCOPED_TRACE(streamName);
-  if (expected.goldenName.empty()) {
-    EXPECT_EQ(actual, expected.text);
-    return;
-  }
-  if (UpdateGoldenRequested()) {
-    EXPECT_TRUE(WriteGolden(expected.goldenName, actual))
-        << "cannot write " << GoldenPath(expected.goldenName);
-    return;
-  }
-  const std::optional<std::string> golden = ReadGolden(expected.goldenName);
-  ASSERT_TRUE(golden.has_value()) << "cannot read " << GoldenPath(expected.goldenName)
-                                  << "; run with WAVECAST_UPDATE_GOLDEN=1 to create it";
-  EXPECT_EQ(actual, *golden) << "golden file " << GoldenPath(expected.goldenName);
-}
-
 class ProgramTest : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(ProgramTest, OutputsAndStatus) {
