@@ -78,6 +78,16 @@ constexpr Placeholder ReadPlaceholder(std::string_view text, std::size_t percent
   return p;
 }
 
+// The offset of the first '%' of `text` at or after `from`, or npos. A loop of its own rather
+// than string_view::find, which the undefined-behaviour sanitizer's null checks keep from being
+// a constant expression.
+constexpr std::size_t NextPercent(std::string_view text, std::size_t from) {
+  for (std::size_t pos = from; pos < text.size(); ++pos) {
+    if (text[pos] == '%') return pos;
+  }
+  return std::string_view::npos;
+}
+
 // The byte offset of the first placeholder of `text` that is not well formed, takes an
 // argument that `numbers` does not have, or wants a number for a text or a text for a number
 // (numbers[i] tells whether argument i + 1 is a number); npos when every placeholder fits.
@@ -86,7 +96,7 @@ constexpr Placeholder ReadPlaceholder(std::string_view text, std::size_t percent
 //   "a %[3]s" {text, number} -> 2
 constexpr std::size_t FirstMisfit(std::string_view text, std::span<const bool> numbers) {
   std::size_t next = 0;  // the argument that a plain %s takes, from 0
-  for (std::size_t pos = text.find('%'); pos != std::string_view::npos;) {
+  for (std::size_t pos = NextPercent(text, 0); pos != std::string_view::npos;) {
     const Placeholder p = ReadPlaceholder(text, pos);
     if (!p.wellFormed) return pos;
     if (!p.percent) {
@@ -94,7 +104,7 @@ constexpr std::size_t FirstMisfit(std::string_view text, std::span<const bool> n
       if (next >= numbers.size() || numbers[next] != p.number) return pos;
       ++next;
     }
-    pos = text.find('%', p.end);
+    pos = NextPercent(text, p.end);
   }
   return std::string_view::npos;
 }
