@@ -11,6 +11,19 @@ namespace wavecast::cmdline {
 
 namespace {
 
+// Whether a group of shorthands (-vp) ends in a flag that takes a value: as the parser reads
+// it, its value is then the next argument. A byte that names no flag ends the parse there, so
+// such a group takes nothing.
+bool GroupTakesValue(const FlagSet& flags, std::string_view group) {
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    const Flag* flag = flags.LookupShorthand(group.substr(i, 1));
+    if (flag == nullptr) return false;
+    // A value flag before the end takes the rest of the group as its value.
+    if (flag->noOptDefVal.empty()) return i + 1 == group.size();
+  }
+  return false;
+}
+
 // Whether a flag word takes the next argument as its value. Only flags that exist in the
 // composed set and have a no-value default (booleans) stand alone; an undefined flag is assumed
 // to take a value.
@@ -21,6 +34,8 @@ bool TakesValue(const FlagSet& flags, std::string_view word) {
     flag = flags.Lookup(word.substr(2));
   } else if (word.size() == 2 && IsShortForm(word)) {
     flag = flags.LookupShorthand(word.substr(1));
+  } else if (IsShortForm(word)) {
+    return GroupTakesValue(flags, word.substr(1));
   } else {
     return false;
   }

@@ -13,6 +13,7 @@
 
 #include "cmdline/command.h"
 #include "cmdline/command_flags.h"
+#include "cmdline/flag_values.h"
 #include "cmdline/flags.h"
 #include "cmdline/help.h"
 
@@ -178,6 +179,36 @@ TEST_F(LookupTest, DefinedBooleanFlagsDoNotTakeTheNextWord) {
                  {"--no-descriptions", "bash"},
                  std::nullopt},
             });
+}
+
+TEST_F(LookupTest, DefinedValueFlagsTakeTheNextWordAsTheParserReadsThem) {
+  AttachHelp(root);
+  DefineBoolFlag(PersistentFlags(root), "verbose", "v", false, "talk more");
+  DefineStringFlag(PersistentFlags(root), "file", "f", "", "file");
+  ExpectSelections(
+      root,
+      {
+          {{"--file", "version", "version"},
+           "wavecast version",
+           {"--file", "version"},
+           std::nullopt},
+          {{"-f", "version", "version"}, "wavecast version", {"-f", "version"}, std::nullopt},
+          // A group that ends in a value flag takes the next word too.
+          {{"-vf", "version", "version"}, "wavecast version", {"-vf", "version"}, std::nullopt},
+          {{"-hvf", "version"}, kRoot, {"-hvf", "version"}, std::nullopt},
+          // Its value inside the group, or a byte that names no flag: the next word is not
+          // taken.
+          {{"-fv", "version"}, "wavecast version", {"-fv"}, std::nullopt},
+          {{"-vfx", "version"}, "wavecast version", {"-vfx"}, std::nullopt},
+          {{"-vh", "version"}, "wavecast version", {"-vh"}, std::nullopt},
+          {{"-xf", "version"}, "wavecast version", {"-xf"}, std::nullopt},
+          {{"-vf=", "version"}, "wavecast version", {"-vf="}, std::nullopt},
+          // Removing the command word skips the value in the same way.
+          {{"-vf", "version", "version", "a"},
+           "wavecast version",
+           {"-vf", "version", "a"},
+           std::nullopt},
+      });
 }
 
 TEST_F(LookupTest, DefaultCheckOnlyRefusesOnARootWithSubcommandsAndNoRule) {
