@@ -218,8 +218,9 @@ TMUX = [
     Tmux("~ and $HOME are sent expanded", ["wavecast ~/a $HOME ", TAB],
          ["$ wavecast ~/a $HOME " + CURSOR], answer=":4\n",
          want_args=[["__complete", "{HOME}/a", "{HOME}", ""]]),
-    Tmux("a candidate is inserted quoted", ["wavecast f", TAB],
-         ["$ wavecast f\\ g\\$\\(touch\\ m\\) " + CURSOR], answer="f g$(touch m)\n:4\n"),
+    Tmux("a candidate is inserted quoted and runs as one word", ["wavecast f", TAB],
+         ["$ wavecast f\\ g\\$\\(touch\\ m\\) " + CURSOR], answer="f g$(touch m)\n:4\n",
+         runs_as=["f g$(touch m)"]),
 ]
 
 

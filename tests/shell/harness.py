@@ -201,6 +201,7 @@ class Terminal:
 
     def __init__(self, sandbox, argv, env, width=100, height=40, prompt="$"):
         self.sandbox = sandbox
+        self.shell = argv[0]
         # Numbered per sandbox: counting the sandbox's files would reuse a name once a file
         # such as the stand-in's log has been taken away.
         sandbox.terminals += 1
@@ -284,6 +285,7 @@ class Tmux:
     descriptions: bool = True
     width: int = 100
     want_args: list = None  # the stand-in's arguments per call, "{HOME}" for the sandbox's HOME
+    runs_as: list = None  # the program's arguments when the edited line is run by the shell
 
 
 TAB = ("key", "Tab")
@@ -321,6 +323,15 @@ def run_terminal_cases(sandbox, cases, start, checker, ignore=()):
                 if case.want_args is not None:
                     checker.check(case.name + ": request", sandbox.requests(),
                                   sandbox.expand(case.want_args))
+                if case.runs_as is not None:
+                    # The edited line, run by the same shell on its own, with the stand-in.
+                    line = terminal.lines()[-1]
+                    line = line[len(terminal.prompt) + 1:].replace(CURSOR, "")
+                    sandbox.take_log()
+                    subprocess.run([terminal.shell, "-c", line], env=sandbox.env(True),
+                                   cwd=sandbox.work, capture_output=True, timeout=DEADLINE)
+                    checker.check(case.name + ": the edited line runs as", sandbox.requests(),
+                                  [case.runs_as])
         finally:
             terminal.close()
     ignore = tuple(ignore) + ("answer",)

@@ -93,6 +93,10 @@ DIRECT = [
            answer="$(touch m)\n(e:touch m:)\n[y]aml\n:8\n", unordered=True),
     Direct("a leading * of an extension stays a wildcard", ["wavecast "], ["beta.yaml", "folder"],
            answer="*ml\n:8\n", unordered=True),
+    # The flag part kept in front of file names is typed text: passed on, never run.
+    *[Direct(f"typed flag part with directive {d}", ["wavecast --x$(touch m)="], want,
+             answer=f":{d}\n", unordered=True)
+      for d, want in ((16, ["folder"]), (0, FILES))],
 ]
 
 
@@ -151,8 +155,9 @@ TMUX = [
     Tmux("~ and $HOME are sent expanded", ["wavecast ~/a $HOME ", TAB],
          ["$ wavecast ~/a $HOME " + CURSOR], answer=":4\n",
          want_args=[["__complete", "{HOME}/a", "{HOME}", ""]]),
-    Tmux("a candidate is inserted quoted", ["wavecast f", TAB],
-         ["$ wavecast f\\ g\\$\\(touch\\ m\\) " + CURSOR], answer="f g$(touch m)\n:4\n"),
+    Tmux("a candidate is inserted quoted and runs as one word", ["wavecast f", TAB],
+         ["$ wavecast f\\ g\\$\\(touch\\ m\\) " + CURSOR], answer="f g$(touch m)\n:4\n",
+         runs_as=["f g$(touch m)"]),
     Tmux("active help is shown literally", ["wavecast r", TAB],
          ["$ wavecast r" + CURSOR, "100%% %B $(touch m)", "--", "red   rose"],
          answer="_activeHelp_ 100%% %B $(touch m)\nred\nrose\n:4\n"),
