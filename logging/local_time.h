@@ -5,7 +5,8 @@
 // such as "JST-9" or "CET-1CEST,M3.5.0,M10.5.0/3"; an unset TZ means /etc/localtime, an empty
 // one UTC, and a value that is neither a readable zone file nor a rule means UTC too. Zone files
 // are read in the format of RFC 8536, with the rule at their end for times past their last
-// transition and their leap seconds applied.
+// transition and their leap seconds applied; a file larger than 1 MiB is not a zone file. A rule
+// whose daylight-saving part is malformed keeps its standard offset all year (logging/zone.h).
 //
 // The library reads the zone itself instead of calling localtime_r: the C library's version
 // brings its stdio file reading and a scanf with floating-point parsing into the static binary
