@@ -3,15 +3,45 @@
 // A run lasts about a millisecond, allocates a few hundred small blocks and frees almost none of
 // them before the process ends, so the general-purpose allocator's bookkeeping is nearly all of
 // the cost of memory. Blocks up to kLargest bytes come from a bump arena in zero-initialised
-// storage, whose untouched pages the process never maps; freeing one returns it only when it is
-// the latest block, which is what a growing string or vector does to its previous buffer. Larger
-// blocks, and everything once the arena is full, go to malloc and back to free, so input of any
-// length still releases its big buffers. Single-threaded, like the whole program.
+// storage, whose untouched pages the process never maps. Freeing reclaims only the last block,
+// and only when nothing was allocated after it: a string or vector that grows allocates its new
+// buffer before it frees the old one, so its old buffers stay taken. Larger blocks, and
+// everything once the arena is full, go to malloc and back to free, so input of any length
+// still releases its big buffers. Single-threaded, like the whole program.
+//
+// A size that cannot be served takes malloc's failure path: the throwing forms report "out of
+// memory" and abort (nothing in the program catches bad_alloc), the nothrow forms return
+// nullptr.
 //
 // Builds with a sanitizer keep the sanitizer's allocator, which checks every access.
+#include "runtime/arena.h"
+
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+
+#include "runtime/failure.h"
+
+namespace wavecast::runtime {
+
+void* Arena::Allocate(std::size_t size) noexcept {
+  // Checked before rounding, which would overflow for sizes near SIZE_MAX.
+  if (size > largest_) return nullptr;
+  const std::size_t rounded = size == 0 ? kAlignment : (size + kAlignment - 1) & ~(kAlignment - 1);
+  if (rounded > size_ - used_) return nullptr;
+  latest_ = used_;
+  used_ += rounded;
+  return storage_ + latest_;
+}
+
+bool Arena::Release(void* block) noexcept {
+  auto* bytes = static_cast<unsigned char*>(block);
+  if (bytes < storage_ || bytes >= storage_ + size_) return false;
+  if (bytes == storage_ + latest_) used_ = latest_;
+  return true;
+}
+
+}  // namespace wavecast::runtime
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define WAVECAST_SANITIZED 1
@@ -26,47 +56,37 @@
 
 namespace {
 
-constexpr std::size_t kAlignment = alignof(std::max_align_t);
+using wavecast::runtime::Arena;
+
 constexpr std::size_t kArenaSize = 256 * 1024;
 constexpr std::size_t kLargest = 16 * 1024;
 
-alignas(kAlignment) unsigned char arena[kArenaSize];
-std::size_t used = 0;
-std::size_t latest = 0;  // offset of the latest arena block
+alignas(Arena::kAlignment) unsigned char storage[kArenaSize];
+constinit Arena arena(storage, kArenaSize, kLargest);
 
 void* Allocate(std::size_t size) noexcept {
-  const std::size_t rounded = size == 0 ? kAlignment : (size + kAlignment - 1) & ~(kAlignment - 1);
-  if (rounded <= kLargest && rounded <= kArenaSize - used) {
-    latest = used;
-    used += rounded;
-    return arena + latest;
-  }
-  return std::malloc(size);
+  if (void* block = arena.Allocate(size)) return block;
+  // malloc(0) may return nullptr, which operator new must not.
+  return std::malloc(size == 0 ? 1 : size);
 }
 
-void* AllocateOrAbort(std::size_t size) noexcept {
+void* AllocateOrFail(std::size_t size) noexcept {
   void* block = Allocate(size);
-  // Nothing catches bad_alloc in this program; running out of memory ends it either way.
-  if (block == nullptr) std::abort();
+  if (block == nullptr) wavecast::runtime::Fail("out of memory");
   return block;
 }
 
 void Release(void* block) noexcept {
-  auto* bytes = static_cast<unsigned char*>(block);
-  if (bytes >= arena && bytes < arena + kArenaSize) {
-    if (bytes == arena + latest) used = latest;
-    return;
-  }
-  std::free(block);
+  if (!arena.Release(block)) std::free(block);
 }
 
 }  // namespace
 
 void* operator new(std::size_t size) {
-  return AllocateOrAbort(size);
+  return AllocateOrFail(size);
 }
 void* operator new[](std::size_t size) {
-  return AllocateOrAbort(size);
+  return AllocateOrFail(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   return Allocate(size);

@@ -1,5 +1,5 @@
-// What the C++ runtime does when a library call fails: it writes one line on standard error and
-// aborts.
+// What the C++ runtime does when a library call fails: it writes one line on standard error,
+// under the running program's name, and aborts.
 //
 // The standard library reports a misuse (a string past its maximum length, an empty
 // std::function called) by throwing from a few helper functions, and an exception that nothing
@@ -9,10 +9,13 @@
 // binary whose every page costs start-up time. These definitions take the helpers' place at link
 // time. A helper that is used but not defined here makes the link fail with a duplicate symbol,
 // which says to add it.
+#include <errno.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "runtime/failure.h"
 
 namespace {
 
@@ -21,8 +24,14 @@ void WriteError(const char* text) {
   [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text, std::strlen(text));
 }
 
-[[noreturn]] void Fail(const char* kind, const char* detail = nullptr) {
-  WriteError("wavecast: ");
+}  // namespace
+
+namespace wavecast::runtime {
+
+void Fail(const char* kind, const char* detail) noexcept {
+  // The C library's copy of the last part of argv[0], set before any constructor runs.
+  WriteError(program_invocation_short_name);
+  WriteError(": ");
   WriteError(kind);
   if (detail != nullptr) {
     WriteError(": ");
@@ -32,7 +41,9 @@ void WriteError(const char* text) {
   std::abort();
 }
 
-}  // namespace
+}  // namespace wavecast::runtime
+
+using wavecast::runtime::Fail;
 
 namespace __gnu_cxx {
 
