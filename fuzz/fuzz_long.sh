@@ -17,6 +17,9 @@ if [ -z "$(ls -A "$corpus")" ]; then
   cp fuzz/seeds/"$target"/* "$corpus"/
   [ -d fuzz/corpus/"$target" ] && cp fuzz/corpus/"$target"/* "$corpus"/
 fi
+# A target with words of its own has fuzz/<target>.dict; the others splice command-line words.
+dict=$root/fuzz/words.dict
+[ -f fuzz/"$target".dict ] && dict=$root/fuzz/$target.dict
 start=$(date +%s)
 # Parallel jobs write their logs (fuzz-<n>.log) into the current folder.
 logs=$root/fuzz/long/logs/$target-$start
@@ -24,7 +27,7 @@ mkdir -p "$logs"
 # In its own session: when the parallel jobs end, libFuzzer kills its whole process group.
 (cd "$logs" && setsid --wait nice -n 10 "$build/fuzz/${target}_fuzz" -max_total_time=$((minutes * 60)) \
   -timeout=10 -rss_limit_mb=2048 -max_len=4096 -jobs="$jobs" -workers="$jobs" \
-  -dict="$root"/fuzz/words.dict \
+  -dict="$dict" \
   -artifact_prefix="$root"/fuzz/long/artifacts/"$target"- "$root/$corpus" \
   >"$logs"/main.log 2>&1) || status=$?
 # Each job is one single-threaded process, so the seconds its log reports are CPU seconds.

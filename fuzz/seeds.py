@@ -46,6 +46,22 @@ TEXTS = [
     "\xf0\x9f\x98\x80", "a`b", "\xef\xbb\xbf", "\x7f", "\xe2\x80\xa8", "bogus\x00other",
 ]
 
+# TZ values of the local-time tests, and the installed zone files they read (those present).
+RULES = [
+    "UTC0", "JST-9", "EST5EDT6,M3.2.0,M11.1.0", "<+0330>-3:30", "AEST-10AEDT,M10.1.0,M4.1.0/3",
+    "IST-2IDT,M3.4.4/26,M10.5.0", "NZST-12NZDT,M9.5.0,M4.1.0/3", "XXX3YYY,J60/1,J300",
+    "ABC-5DEF,100/3,250", "<-02>2<-01>,M3.5.0/-1,M10.5.0/0",
+    "FOO+1:30BAR+0:30,M3.5.0/1:30:15,M10.5.0", "ABC-1DEF,M3.5.0/30,M10.5.0/-3", "ZZZ+25:99:99",
+    "ABC", "Nowhere/City", "CET-1CEST,M3.5.0,M10.5.0/3", "AAA1BBB,M3.5.0,M", "AAA1BBB,M",
+    "EST5EDT", "EST5EDT,", "EST+ 5", "EST5EDT,M+3.2.0,M11.1.0/2:00:00,extra",
+]
+ZONE_FILES = [
+    "UTC", "Europe/Paris", "America/New_York", "Australia/Sydney", "Asia/Kolkata",
+    "America/Sao_Paulo", "Pacific/Chatham", "Africa/Casablanca", "Europe/Dublin", "America/Nuuk",
+    "America/Santiago", "Asia/Jerusalem", "Antarctica/Troll", "Pacific/Kiritimati", "Etc/GMT+5",
+    "right/UTC", "right/Europe/London", "Asia/Tokyo",
+]
+
 
 def encode(text):
     # Texts are written as the byte values of their characters (all below 256 here).
@@ -75,6 +91,12 @@ def main():
     write("run", [bytes([0]) + a for a in argv + requests] +
           [bytes([2]) + r for r in requests] + [bytes([5]) + requests[26]] +
           [bytes([32]) + a for a in argv[:40]] + [bytes([64]) + joined(["help", "bogus"])])
+    zones = [encode(r) for r in RULES]
+    for name in ZONE_FILES:
+        path = pathlib.Path("/usr/share/zoneinfo") / name
+        if path.is_file():
+            zones.append(path.read_bytes())
+    write("zone", zones)
 
 
 if __name__ == "__main__":
