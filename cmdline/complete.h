@@ -52,7 +52,10 @@ struct CandidateResult {
 };
 
 // Computes the candidates for completing `toComplete` after the words `typed` (the words after
-// the program name) on the tree of `root`:
+// the program name) on the tree of `root`. Beside command and flag names they come from the
+// program's sources: a flag's completion function or fixed values for a word that is the
+// flag's value, else the command's completion function or its valid arguments. On wavecast's
+// tree:
 //   {} ""                     -> completion, help, version (with descriptions), directive 4
 //   {"version"} ""            -> none, directive 0 (the shell falls back to file names)
 //   {} "-"                    -> --help, -h, directive 4
