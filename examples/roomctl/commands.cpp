@@ -9,6 +9,7 @@
 #include "cmdline/flag_values.h"
 #include "cmdline/lookup.h"
 #include "cmdline/output.h"
+#include "completion.h"
 #include "rooms.h"
 
 namespace roomctl {
@@ -94,6 +95,8 @@ struct Tree {
 
     cl::AddCommand(root, {&serve, &rooms, &send});
     cl::AddCommand(rooms, {&list, &join});
+    AddCompletion(
+        {.root = root, .serve = serve, .roomsList = list, .roomsJoin = join, .send = send});
   }
 };
 
