@@ -87,6 +87,26 @@ std::string InvalidPort(const std::string& text, const std::string& reason) {
          "\": " + reason;
 }
 
+// A completion request: the answer on standard output, the closing line with the directive's
+// names on standard error, and status 0 whatever the answer.
+RoomctlCase Request(const char* name, std::vector<std::string> args, std::string answer,
+                    const std::string& directiveNames, std::vector<std::string> env = {}) {
+  return {name,
+          std::move(args),
+          std::move(env),
+          std::move(answer),
+          "Completion ended with directive: " + directiveNames + "\n",
+          0};
+}
+
+const std::string kNoFile = "ShellCompDirectiveNoFileComp";
+const std::string kNoFileKeepOrder = "ShellCompDirectiveNoFileComp, ShellCompDirectiveKeepOrder";
+const std::string kFileExt = "ShellCompDirectiveFilterFileExt";
+// The rooms of rooms.txt in file order, blank lines skipped, as candidates.
+const std::string kRooms = "lobby\tWhere everyone starts\ndev\tBuilders' corner\nquiet\n";
+const std::string kMissingHelp = "_activeHelp_ no rooms file: missing.txt\n";
+const std::string kMessageHelp = "_activeHelp_ the rest of the line is the message\n";
+
 const RoomctlCase kCases[] = {
     // Help texts.
     Help("NoArgumentsShowTheRootsHelp", {}, "help_root"),
@@ -186,6 +206,108 @@ const RoomctlCase kCases[] = {
     Failure("AckWithAValue", {"send", "lobby", "ev", "--as", "a", "--ack=maybe"}, kSendUsage,
             "invalid argument \"maybe\" for \"--ack\" flag: ParseBool: parsing \"maybe\": invalid "
             "syntax"),
+
+    // Completion requests: commands and flags, then every source of arguments and values.
+    Request("CompleteCommands", {"__complete", ""},
+            "completion\tGenerate the autocompletion script for the specified shell\n"
+            "help\tHelp about any command\n"
+            "rooms\tList and join rooms\n"
+            "send\tSend an event to a room\n"
+            "serve\tStart the server (this example prints its settings)\n:4\n",
+            kNoFile),
+    Request("CompleteRoomsSubcommands", {"__complete", "rooms", ""},
+            "join\tJoin a room\nlist\tPrint the rooms\n:4\n", kNoFile),
+    Request("CompleteServeFlags", {"__complete", "serve", "-"},
+            "--rooms-file\tfile that lists the rooms, one per line\n"
+            "-f\tfile that lists the rooms, one per line\n"
+            "--help\thelp for serve\n-h\thelp for serve\n"
+            "--log-level\tlog verbosity\n"
+            "--origin\tallowed origin, repeatable\n"
+            "--port\tport to listen on\n-p\tport to listen on\n"
+            "--static-dir\tfolder served as static files\n"
+            "--tls-cert\tcertificate file\n:4\n",
+            kNoFile),
+    // A given flag is offered no more, but the list flag may be given again.
+    Request("CompleteFlagsNotYetGiven",
+            {"__complete", "serve", "--port", "9000", "--origin", "a", "-f", "x", "--"},
+            "--help\thelp for serve\n--log-level\tlog verbosity\n"
+            "--origin\tallowed origin, repeatable\n"
+            "--static-dir\tfolder served as static files\n--tls-cert\tcertificate file\n:4\n",
+            kNoFile),
+    // A required flag is a flag name like any other, and no candidate by itself.
+    Request("CompleteSendFlags", {"__complete", "send", "--"},
+            "--rooms-file\tfile that lists the rooms, one per line\n"
+            "--ack\twait for the acknowledgement\n--as\tsender's name\n--help\thelp for send\n:4\n",
+            kNoFile),
+    Request("CompleteServeArguments", {"__complete", "serve", ""}, ":4\n", kNoFile),
+    Request("CompleteRoomsFile", {"__complete", "-f", ""}, "txt\n:8\n", kFileExt),
+    Request("CompleteRoomsFileAfterEquals", {"__complete", "--rooms-file="}, "txt\n:8\n", kFileExt),
+    Request("CompleteInheritedRoomsFile", {"__complete", "rooms", "join", "-f", ""}, "txt\n:8\n",
+            kFileExt),
+    Request("CompletePort", {"__complete", "serve", "--port", ""}, ":4\n", kNoFile),
+    Request("CompletePortShorthand", {"__complete", "serve", "-p", ""}, ":4\n", kNoFile),
+    Request("CompleteLogLevels", {"__complete", "serve", "--log-level", ""},
+            "error\nwarn\ninfo\ndebug\ntrace\n:36\n", kNoFileKeepOrder),
+    Request("CompleteLogLevelAfterEquals", {"__complete", "serve", "--log-level=d"}, "debug\n:36\n",
+            kNoFileKeepOrder),
+    Request("CompleteLogLevelNoMatch", {"__complete", "serve", "--log-level", "x"}, ":36\n",
+            kNoFileKeepOrder),
+    Request("CompleteTlsCert", {"__complete", "serve", "--tls-cert", ""}, "pem\ncrt\n:8\n",
+            kFileExt),
+    Request("CompleteStaticDir", {"__complete", "serve", "--static-dir", ""}, ":16\n",
+            "ShellCompDirectiveFilterDirs"),
+    Request("CompleteOrigin", {"__complete", "serve", "--origin", ""}, "http://\nhttps://\n:6\n",
+            "ShellCompDirectiveNoSpace, ShellCompDirectiveNoFileComp"),
+    Request("CompleteOriginAfterEquals", {"__complete", "serve", "--origin=https"},
+            "https://\n:6\n", "ShellCompDirectiveNoSpace, ShellCompDirectiveNoFileComp"),
+    Request("CompleteRoomsListArguments", {"__complete", "rooms", "list", ""}, ":4\n", kNoFile),
+    Request("CompleteJoinRooms", {"__complete", "rooms", "join", ""}, kRooms + ":36\n",
+            kNoFileKeepOrder),
+    Request("CompleteJoinRoomPrefix", {"__complete", "rooms", "join", "d"},
+            "dev\tBuilders' corner\n:36\n", kNoFileKeepOrder),
+    Request("CompleteJoinNoRoomMatches", {"__complete", "rooms", "join", "x"}, ":36\n",
+            kNoFileKeepOrder),
+    Request("CompleteJoinRoomsFileShorthandBefore",
+            {"__complete", "-f", "other.txt", "rooms", "join", ""}, "alpha\nbeta\n:36\n",
+            kNoFileKeepOrder),
+    Request("CompleteJoinRoomsFileEqualsBefore",
+            {"__complete", "rooms", "join", "--rooms-file=other.txt", ""}, "alpha\nbeta\n:36\n",
+            kNoFileKeepOrder),
+    Request("CompleteJoinWithoutDescriptions", {"__completeNoDesc", "rooms", "join", ""},
+            "lobby\ndev\nquiet\n:36\n", kNoFileKeepOrder),
+    Request("CompleteJoinMissingRoomsFile",
+            {"__complete", "rooms", "join", "-f", "missing.txt", ""}, kMissingHelp + ":4\n",
+            kNoFile),
+    // Active help is off by roomctl's own variable or the layer-wide one, not by another
+    // program's.
+    Request("CompleteJoinMissingRoomsFileActiveHelpOff",
+            {"__complete", "rooms", "join", "-f", "missing.txt", ""}, ":4\n", kNoFile,
+            {"ROOMCTL_ACTIVE_HELP=0"}),
+    Request("CompleteJoinMissingRoomsFileAllActiveHelpOff",
+            {"__complete", "rooms", "join", "-f", "missing.txt", ""}, ":4\n", kNoFile,
+            {"CMDLINE_ACTIVE_HELP=0"}),
+    Request("CompleteJoinMissingRoomsFileOtherProgramsActiveHelpOff",
+            {"__complete", "rooms", "join", "-f", "missing.txt", ""}, kMissingHelp + ":4\n",
+            kNoFile, {"WAVECAST_ACTIVE_HELP=0", "ROOMCTL_ACTIVE_HELP=1"}),
+    Request("CompleteJoinUnreadableRoomsFile", {"__complete", "-f", "golden", "rooms", "join", ""},
+            ":1\n", "ShellCompDirectiveError"),
+    Request("CompleteJoinAfterTheRoom", {"__complete", "rooms", "join", "lobby", ""}, ":4\n",
+            kNoFile),
+    Request("CompleteSendRoom", {"__complete", "send", ""}, kRooms + ":36\n", kNoFileKeepOrder),
+    Request("CompleteSendRoomAfterABooleanFlag", {"__complete", "send", "--ack", ""},
+            kRooms + ":36\n", kNoFileKeepOrder),
+    Request("CompleteSendRoomFromOtherFile", {"__complete", "-f", "other.txt", "send", "b"},
+            "beta\n:36\n", kNoFileKeepOrder),
+    Request("CompleteSendEvents", {"__complete", "send", "lobby", ""},
+            "chat:message\nchat:typing\nuser:join\nuser:leave\n:4\n", kNoFile),
+    Request("CompleteSendChatEvents", {"__complete", "send", "--as", "ann", "lobby", "chat:"},
+            "chat:message\nchat:typing\n:4\n", kNoFile),
+    Request("CompleteSendMessage", {"__complete", "send", "lobby", "chat:message", ""},
+            kMessageHelp + ":4\n", kNoFile),
+    Request("CompleteSendMessageLater", {"__complete", "send", "lobby", "chat:message", "hi", "t"},
+            kMessageHelp + ":4\n", kNoFile),
+    Request("CompleteSender", {"__complete", "send", "--as", ""}, ":0\n",
+            "ShellCompDirectiveDefault"),
 
     // Unknown commands: the lookup's report, and nothing on standard output.
     {"UnknownCommand",
