@@ -212,15 +212,7 @@ TMUX = [
          answer="alpha\nbeta\n"),
     Tmux("failed request falls back to file names", ["wavecast ", TAB, TAB],
          ["$ wavecast", FILES, "$ wavecast " + CURSOR], answer=None),
-    Tmux("typed substitutions are sent, not run", ["wavecast $(touch m) `touch m` ", TAB],
-         ["$ wavecast $(touch m) `touch m` " + CURSOR], answer=":4\n",
-         want_args=[["__complete", "$(touch m)", "`touch m`", ""]]),
-    Tmux("~ and $HOME are sent expanded", ["wavecast ~/a $HOME ", TAB],
-         ["$ wavecast ~/a $HOME " + CURSOR], answer=":4\n",
-         want_args=[["__complete", "{HOME}/a", "{HOME}", ""]]),
-    Tmux("a candidate is inserted quoted and runs as one word", ["wavecast f", TAB],
-         ["$ wavecast f\\ g\\$\\(touch\\ m\\) " + CURSOR], answer="f g$(touch m)\n:4\n",
-         runs_as=["f g$(touch m)"]),
+    *harness.TYPED_WORDS_EXPANDED, harness.INSERTED_QUOTED,
 ]
 
 

@@ -126,9 +126,7 @@ TMUX = [
     Tmux("typed substitutions are sent, not run", ["wavecast (touch m) '(touch m)' ", TAB],
          ["$ wavecast (touch m) '(touch m)' " + CURSOR], answer=":4\n",
          want_args=[["__complete", "(touch m)", "(touch m)", ""]]),
-    Tmux("a candidate is inserted quoted and runs as one word", ["wavecast f", TAB],
-         ["$ wavecast f\\ g\\$\\(touch\\ m\\) " + CURSOR], answer="f g$(touch m)\n:4\n",
-         runs_as=["f g$(touch m)"]),
+    harness.INSERTED_QUOTED,
 ]
 
 # What a run of fish writes by itself, not the script.

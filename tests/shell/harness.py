@@ -292,6 +292,23 @@ TAB = ("key", "Tab")
 LEFT = ("key", "Left")
 
 
+# Terminal cases that several shells share, each a stand-in's answer.
+# bash and zsh: typed substitutions are sent as typed, never run; ~ and $HOME are expanded.
+TYPED_WORDS_EXPANDED = [
+    Tmux("typed substitutions are sent, not run", ["wavecast $(touch m) `touch m` ", TAB],
+         ["$ wavecast $(touch m) `touch m` " + CURSOR], answer=":4\n",
+         want_args=[["__complete", "$(touch m)", "`touch m`", ""]]),
+    Tmux("~ and $HOME are sent expanded", ["wavecast ~/a $HOME ", TAB],
+         ["$ wavecast ~/a $HOME " + CURSOR], answer=":4\n",
+         want_args=[["__complete", "{HOME}/a", "{HOME}", ""]]),
+]
+# bash, zsh and fish: a candidate holding shell syntax is inserted in the shell's quoting (the
+# same backslash form in all three), and the line then runs with it as one word.
+INSERTED_QUOTED = Tmux("a candidate is inserted quoted and runs as one word", ["wavecast f", TAB],
+                       ["$ wavecast f\\ g\\$\\(touch\\ m\\) " + CURSOR],
+                       answer="f g$(touch m)\n:4\n", runs_as=["f g$(touch m)"])
+
+
 def type_keys(terminal, keys):
     """Sends a case's keys: texts typed literally, and key names such as TAB."""
     for key in keys:
