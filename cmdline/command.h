@@ -32,6 +32,8 @@ using ArgRule = std::function<MaybeError(Command&, const Args&)>;
 // Turns a flag parse failure into the failure to report.
 using FlagErrorHook = std::function<Error(Command&, Error)>;
 
+// One command of a program's tree: what a program fills in (use line, descriptions, action,
+// rules, flags) and the layer's bookkeeping, which a program leaves at its defaults.
 struct Command {
   // The first blank-separated word is the command's name; the rest follows it in usage lines.
   std::string use{};

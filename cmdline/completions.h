@@ -15,6 +15,7 @@ namespace wavecast::cmdline {
 
 struct Command;
 
+// Command-line words, each exactly as the process received it.
 using Args = std::vector<std::string>;
 
 // How a script is to treat the candidates of one answer. The bits combine; 64 and above is

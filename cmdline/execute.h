@@ -8,6 +8,7 @@
 
 namespace wavecast::cmdline {
 
+// How a run of the command line ended: the command it selected and its failure, if any.
 struct RunResult {
   Command* command;  // the selected command, never null
   MaybeError error;  // final text, already reported on the error streams

@@ -52,6 +52,7 @@ class BoolValue final : public FlagValue {
 // The boolean conversion: true/false for the accepted texts, nothing for any other text.
 std::optional<bool> ParseBool(std::string_view text);
 
+// One flag: its names, its help text, its value and how it was given.
 struct Flag {
   std::string name;
   std::string shorthand;  // empty or one byte
@@ -77,6 +78,7 @@ struct Flag {
 // Whether help lists the flag and counts it as available: neither hidden nor deprecated.
 bool IsListed(const Flag& flag);
 
+// The flags of one set, found by long name or shorthand, and the parser over them.
 class FlagSet {
  public:
   // `sortedEnumeration` false keeps the order of addition when enumerating.

@@ -12,6 +12,7 @@
 
 namespace wavecast::cmdline {
 
+// What lookup selected, with the arguments left for it.
 struct Resolution {
   Command* command;  // never null
   Args remaining;    // the arguments without the command words that led to `command`

@@ -12,6 +12,7 @@
 
 namespace wavecast::cmdline {
 
+// What the page says that the command tree does not: its section, footer and description.
 struct ManPageInfo {
   std::string section = "1";
   std::string source{};  // the footer's left part, e.g. "wavecast v0.1"

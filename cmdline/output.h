@@ -13,6 +13,8 @@
 
 namespace wavecast::cmdline {
 
+// The stream of the command or its nearest ancestor that has one: the output stream (standard
+// output or standard error by default, as the name says) or the error stream.
 OutputStream& OutOrStdout(const Command& cmd);
 OutputStream& OutOrStderr(const Command& cmd);
 OutputStream& ErrOrStderr(const Command& cmd);

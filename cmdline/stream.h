@@ -13,6 +13,7 @@
 
 namespace wavecast::cmdline {
 
+// Where text goes: the interface behind every stream of a command.
 class OutputStream {
  public:
   virtual ~OutputStream() = default;
@@ -44,6 +45,7 @@ class StringStream final : public OutputStream {
   std::string buffer_;
 };
 
+// The process's standard output and standard error.
 OutputStream& StdOut();
 OutputStream& StdErr();
 

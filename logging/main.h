@@ -93,6 +93,7 @@ class Value {
   Variant variant_;
 };
 
+// A list of values, as the level operations take them and a value may nest them.
 using ValueList = Value::List;
 
 // A type that the level operations accept.
