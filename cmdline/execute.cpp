@@ -23,8 +23,9 @@ struct Outcome {
   MaybeError error{};  // set for kFailed
 };
 
-// Executes `cmd` with the arguments that lookup left for it: help flag, flag parsing, help
-// request, argument rule, action.
+// Executes `cmd` with the arguments that lookup left for it: help flag, flag parsing, the
+// deprecated flags' notes, help request, required flags, argument rule, then the action with
+// its hooks.
 Outcome ExecuteCommand(Command& cmd, const Args& args);
 
 void ReportLookupError(const Command& selected, const Error& error) {
