@@ -4,7 +4,7 @@
 //
 // Each define function returns the new flag, so that the caller can go on to mark it required,
 // hidden or deprecated. The value lives in storage that the caller passes, or in storage of the
-// value's own; command_flags.h reads it back by the flag's name. Conversions never throw: a
+// value's own; the readers at the end read it back by the flag's name. Conversions never throw: a
 // refused text comes back as the conversion detail of the parse failure.
 #pragma once
 
@@ -34,10 +34,8 @@ class StringValue : public FlagValue {
   std::string_view Type() const override { return "string"; }
   const std::string& Get() const { return *storage_; }
 
- protected:
-  std::string* storage_;
-
  private:
+  std::string* storage_;
   std::string own_;
 };
 
