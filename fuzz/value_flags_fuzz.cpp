@@ -1,0 +1,95 @@
+// The flag parser on an arbitrary argument list, over a set with a flag of every kind that takes
+// a value beside two booleans. Parsing the same words twice ends the same way with the same
+// values (a list flag starts afresh in each parse); the positional arguments keep the input's
+// order; a failure is one of the parser's messages and names what the input holds.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cmdline/flag_values.h"
+#include "cmdline/flags.h"
+#include "cmdline/float_value.h"
+#include "fuzz/fuzz_input.h"
+
+namespace wavecast::fuzz {
+namespace {
+
+using Args = std::vector<std::string>;
+
+// Whether `part` can be had from `whole` by leaving words out.
+bool IsSubsequence(const Args& part, const Args& whole) {
+  std::size_t at = 0;
+  for (const std::string& word : whole) {
+    if (at < part.size() && part[at] == word) ++at;
+  }
+  return at == part.size();
+}
+
+bool SomeArg(const Args& args, auto test) {
+  for (const std::string& arg : args) {
+    if (test(std::string_view(arg))) return true;
+  }
+  return false;
+}
+
+void CheckFailureText(const Args& args, const std::string& text) {
+  auto after = [&text](std::string_view prefix) {
+    return std::string_view(text).substr(prefix.size());
+  };
+  if (text.starts_with("flag needs an argument: --")) {
+    const std::string_view arg = after("flag needs an argument: ");
+    Require(!args.empty() && args.back() == arg, "a long flag needs an argument only last", text);
+  } else if (text.starts_with("flag needs an argument: '")) {
+    const std::size_t in = text.rfind("' in -");
+    Require(in != std::string::npos && in + 7 == text.size(), "needs-argument message shape", text);
+    Require(!args.empty() && args.back().ends_with(text.substr(in + 6)),
+            "a shorthand needs an argument only at the end of the last word", text);
+  } else if (text.starts_with("unknown shorthand flag: '")) {
+    const std::size_t in = text.rfind("' in -");
+    Require(in != std::string::npos, "shorthand message shape", text);
+    const std::string_view rest = std::string_view(text).substr(in + 6);
+    Require(SomeArg(args, [&](std::string_view a) { return a.ends_with(rest); }),
+            "shorthand message names no group", text);
+  } else if (text.starts_with("unknown flag: --") || text.starts_with("bad flag syntax: ")) {
+    // Their shapes are the boolean parser's, checked by the flags target.
+  } else {
+    Require(text.starts_with("invalid argument \""), "unexpected parse failure", text);
+  }
+}
+
+}  // namespace
+}  // namespace wavecast::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace wavecast;
+  using namespace wavecast::fuzz;
+  const Args args = SplitArgs(AsText(data, size));
+
+  cmdline::FlagSet set;
+  cmdline::DefineIntFlag(set, "port", "p", 8080, "port");
+  cmdline::DefineStringFlag(set, "name", "n", "", "name");
+  cmdline::DefineStringsFlag(set, "origin", "o", {"x"}, "origins");
+  cmdline::DefineChoiceFlag(set, "level", "l", {"a", "b"}, "a", "level");
+  cmdline::DefineFloatFlag(set, "ratio", "r", 0.5, "ratio");
+  cmdline::DefineBoolFlag(set, "verbose", "v", false, "verbose");
+  // A shorthand t makes "-test." groups meet a real flag.
+  cmdline::DefineBoolFlag(set, "trace", "t", false, "trace");
+
+  std::string outcomes[2];
+  for (std::string& outcome : outcomes) {
+    const cmdline::MaybeError error = cmdline::ParseArguments(set, args);
+    if (error) {
+      CheckFailureText(args, error->text);
+      outcome = error->text;
+    }
+    Require(IsSubsequence(set.Positional(), args), "positional arguments out of the input's order");
+    for (const cmdline::Flag* flag : set.Enumerate())
+      outcome += "\n" + flag->name + "=" + flag->value->String();
+    for (const std::string& arg : set.Positional())
+      outcome += "\n" + arg;
+  }
+  Require(outcomes[0] == outcomes[1], "a second parse ends differently", outcomes[1]);
+  return 0;
+}
