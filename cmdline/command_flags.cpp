@@ -148,12 +148,18 @@ Flag* FindCommandFlag(const Command& cmd, std::string_view name) {
   if (cmd.persistentFlagSet) {
     if (Flag* flag = cmd.persistentFlagSet->Lookup(name)) return flag;
   }
-  if (InheritsNothing(cmd)) return nullptr;
-  return Composed(cmd).ancestors.Lookup(name);
+  // The nearest ancestor's, as the composed set would have it, without composing: a lookup
+  // that finds one flag must not pay for rebuilding all the sets.
+  for (const Command* a = cmd.parent; a != nullptr; a = a->parent) {
+    if (!a->persistentFlagSet) continue;
+    if (Flag* flag = a->persistentFlagSet->Lookup(name)) return flag;
+  }
+  return nullptr;
 }
 
 void AttachHelp(Command& cmd) {
-  if (ComposeFlagSet(cmd).Lookup("help") != nullptr) return;
+  // The composed set's sources are those FindCommandFlag reads.
+  if (FindCommandFlag(cmd, "help") != nullptr) return;
   std::string_view name = Name(cmd);
   std::string usage = "help for ";
   usage += name.empty() ? std::string_view("this command") : name;

@@ -47,18 +47,22 @@ bool IsCommandWord(std::string_view word) {
 }
 
 // The index of the first command word of `args`, or args.size() when there is none. The scan
-// takes the flag set of the command that the words are relative to, composed.
-std::size_t FirstCommandWord(const FlagSet& flags, const Args& args) {
+// reads the composed flag set of the command that the words are relative to, and composes it
+// only when it meets a flag: most lines name their commands first, and composing every command
+// on the way costs a request more than the rest of its lookup.
+std::size_t FirstCommandWord(const Command& cmd, const Args& args) {
+  const FlagSet* flags = nullptr;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (IsTerminator(arg)) break;
-    if (TakesValue(flags, arg)) {
+    if (IsCommandWord(arg)) return i;
+    if (!StartsWithDash(arg)) continue;
+    if (flags == nullptr) flags = &ComposeFlagSet(cmd);
+    if (TakesValue(*flags, arg)) {
       // With at most one argument left, that argument is the flag's value.
       if (args.size() - i <= 2) break;
       ++i;
-      continue;
     }
-    if (IsCommandWord(arg)) return i;
   }
   return args.size();
 }
@@ -95,7 +99,7 @@ Resolution ResolveCommand(Command& root, const Args& args) {
   Args remaining = args;
   std::size_t word = 0;
   for (;;) {
-    word = FirstCommandWord(ComposeFlagSet(*cmd), remaining);
+    word = FirstCommandWord(*cmd, remaining);
     if (word == remaining.size()) break;
     Command* sub = FindSubcommand(*cmd, remaining[word]);
     if (sub == nullptr) break;
