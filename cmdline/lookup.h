@@ -26,6 +26,7 @@ struct Resolution {
 //   -x 1 version       -> version, [-x 1]
 //   foo version        -> root, unknown command "foo" for "wavecast"
 //   -- version         -> root, [-- version]
+//   -vf x version      -> version, [-vf x]           (v a boolean, f a flag that takes a value)
 // A selected command without an argument rule gets the default argument check: the root with
 // subcommands refuses a remaining command word, with suggestions.
 Resolution ResolveCommand(Command& root, const Args& args);
