@@ -30,12 +30,14 @@
 #include "fuzz/fuzz_input.h"
 #include "logging/local_time.h"
 #include "logging/zone.h"
+#include "tests/c_library_time.h"
 
 namespace wavecast::fuzz {
 namespace {
 
-using logging::CivilTime;
 using logging::LocalTime;
+using logging::reference::CLibraryTime;
+using logging::reference::Show;
 namespace zone = logging::internal;
 
 constexpr std::int64_t k1971 = 31536000;
@@ -68,28 +70,6 @@ const std::string& Folder() {
     return new std::string(made);
   }();
   return *folder;
-}
-
-std::string Show(const CivilTime& t) {
-  char text[80];
-  std::snprintf(text, sizeof text, "%lld-%02d-%02d %02d:%02d:%02d", static_cast<long long>(t.year),
-                t.month, t.day, t.hour, t.minute, t.second);
-  return text;
-}
-
-// The C library's local time at `seconds`, or nothing when it cannot say.
-std::optional<std::string> CLibraryTime(std::int64_t seconds) {
-  const auto t = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-  if (localtime_r(&t, &parts) == nullptr) return std::nullopt;
-  CivilTime civil;
-  civil.year = parts.tm_year + 1900LL;
-  civil.month = parts.tm_mon + 1;
-  civil.day = parts.tm_mday;
-  civil.hour = parts.tm_hour;
-  civil.minute = parts.tm_min;
-  civil.second = parts.tm_sec;
-  return Show(civil);
 }
 
 // Sets TZ for both readers.

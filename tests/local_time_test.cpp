@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "logging/zone.h"
+#include "tests/c_library_time.h"
 
 namespace wavecast::logging {
 namespace {
@@ -54,25 +55,10 @@ class ScopedZone : public ScopedVariable {
   explicit ScopedZone(const char* tz) : ScopedVariable("TZ", tz) {}
 };
 
-std::string Show(const CivilTime& t) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%04lld-%02d-%02d %02d:%02d:%02d",
-                static_cast<long long>(t.year), t.month, t.day, t.hour, t.minute, t.second);
-  return text;
-}
+using reference::Show;
 
 std::string Reference(std::int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-  localtime_r(&t, &parts);
-  CivilTime civil;
-  civil.year = parts.tm_year + 1900LL;
-  civil.month = parts.tm_mon + 1;
-  civil.day = parts.tm_mday;
-  civil.hour = parts.tm_hour;
-  civil.minute = parts.tm_min;
-  civil.second = parts.tm_sec;
-  return Show(civil);
+  return reference::CLibraryTime(seconds).value_or("(no time)");
 }
 
 bool ZoneFileExists(const std::string& name) {
