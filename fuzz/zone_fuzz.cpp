@@ -179,6 +179,11 @@ void CheckFile(std::string_view bytes) {
     }
   }
 
+  // Moments where the C library's result is undefined are left out. A file that is undefined
+  // everywhere is not given to it at all: it may read past the file's names then.
+  std::erase_if(moments, [&](std::int64_t t) { return file && !file->CLibraryAgrees(t); });
+  if (moments.empty()) return;
+
   // A new name for every file, made while the previous one still exists: its inode is new.
   static std::uint64_t serial = 0;
   const std::string path = Folder() + "/zone-" + std::to_string(++serial);
@@ -192,7 +197,7 @@ void CheckFile(std::string_view bytes) {
   UseZone(path);
   // A file that is not a zone file leaves TZ to be read as a rule: a path reads as UTC.
   CompareAt(file ? "a zone file" : "a rejected zone file", moments,
-            [&](std::int64_t t) { return !file || file->CLibraryAgrees(t); });
+            [](std::int64_t) { return true; });
 }
 
 }  // namespace

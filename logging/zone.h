@@ -114,9 +114,10 @@ class ZoneFile {
   ZoneReading At(std::int64_t seconds) const;
 
   // Whether the C library gives the same result at `seconds`. It is undefined for a file whose
-  // transitions all lead to daylight saving time while it has more than one type, or whose
-  // footer has one byte, or a rule that is not kComplete or kNotARule; its search assumes
-  // ordered transitions; and it computes rules before 1971 in 1970.
+  // transitions all lead to daylight saving time while it has more than one type, whose footer
+  // has one byte, or whose type names lack their NUL (it reads past them), and for a footer
+  // rule that is not kComplete or kNotARule; its search assumes ordered transitions; and it
+  // computes rules before 1971 in 1970.
   bool CLibraryAgrees(std::int64_t seconds) const;
 
   std::uint64_t TransitionCount() const { return header_.timecnt; }

@@ -80,10 +80,13 @@ std::optional<ZoneFile> ZoneFile::Read(std::string_view data) {
     toStandardTime = toStandardTime || file.types_[6 * file.indices_[i] + 4] == 0;
     if (i > 0 && file.TransitionTime(i) < file.TransitionTime(i - 1)) file.ordered_ = false;
   }
+  const std::string_view names(reinterpret_cast<const char*>(file.types_ + h.typecnt * 6),
+                               h.charcnt);
   for (std::uint64_t type = 0; type < h.typecnt; ++type) {
-    if (file.types_[6 * type + 4] > 1 || file.types_[6 * type + 5] > h.charcnt) {
-      return std::nullopt;
-    }
+    const unsigned char name = file.types_[6 * type + 5];
+    if (file.types_[6 * type + 4] > 1 || name > h.charcnt) return std::nullopt;
+    // The C library reads each type's name up to a NUL, past the names when there is none.
+    if (names.find('\0', name) == std::string_view::npos) file.definedInCLibrary_ = false;
   }
   // The C library picks the zone names from the transitions and asserts that a file without a
   // transition to standard time has exactly one type.

@@ -469,6 +469,9 @@ TEST(LocalTimeTest, ZoneFileChoicesWhereTheCLibraryIsUndefined) {
        kSummer2000, "2000-07-01 02:00:00"},
       {"leap second after the end of time", ZoneFileBytes('2', endOfTime, endOfTime, ""), 0,
        "1969-12-31 23:59:60"},
+      {"a type name without its NUL, found by a long fuzz run",
+       ZoneFileBytes('2', {{}, {}, {{7200, 0, 0}}, "STD"}, {{}, {}, {{7200, 0, 0}}, "STD"}, ""),
+       kSummer2000, "2000-07-01 02:00:00"},
       {"no types", ZoneFileBytes('2', {{}, {}, {}}, {{}, {}, {}}, ""), kSummer2000,
        "2000-07-01 00:00:00"},
   };
