@@ -5,6 +5,10 @@
 #
 #   bench/process_bench.sh PATH-TO-WAVECAST [ROUNDS] [RUNS]
 #
+# With ROOMCTL naming the built example program roomctl (default: examples/roomctl/roomctl
+# beside wavecast, when it is there), the table gains its rows; they run in a folder holding a
+# one-line rooms.txt, as in the instruction guard.
+#
 # Needs a C compiler with static glibc, hyperfine and valgrind (Debian: gcc, hyperfine,
 # valgrind). Times are medians over ROUNDS rounds (default 5) of RUNS runs each (default 300);
 # the rounds alternate the order of the commands, so that a drifting machine favours none.
@@ -34,6 +38,15 @@ done
 # All programs run from the same folder, so path lengths and file systems are alike.
 cp "$wavecast_source" "$scratch/wavecast"
 w="$scratch/wavecast"
+roomctl_source=${ROOMCTL:-$(dirname "$wavecast_source")/examples/roomctl/roomctl}
+r=""
+if [ -x "$roomctl_source" ]; then
+  cp "$roomctl_source" "$scratch/roomctl"
+  r="$scratch/roomctl"
+  cp -R "$here/guard_files/roomctl/." "$scratch"
+fi
+# Every run starts in the scratch folder, where roomctl finds its rooms file.
+cd "$scratch"
 
 # The minimal environment: no TZ, nothing else a run could read.
 run_env=(env -i PATH=/usr/bin:/bin)
@@ -50,13 +63,22 @@ rows=(
   "version|$w version|C answer + start-up line"
   "--help|$w --help|C answer + start-up line"
 )
+if [ -n "$r" ]; then
+  rows+=(
+    "roomctl __complete rooms join ''|$r __complete rooms join ''|C answer"
+    "roomctl __complete ''|$r __complete ''|C answer"
+    "roomctl serve|$r serve|C answer"
+  )
+fi
 # Goals, by label: the most a median may be over its reference, and the most instructions.
 declare -A time_goal=(
   ["__complete ''"]=1.10 ["__complete completion ''"]=1.10 ["__complete help c"]=1.10
   ["completion bash"]=1.10 ["version"]=1.10 ["--help"]=1.10
+  ["roomctl __complete rooms join ''"]=1.10 ["roomctl __complete ''"]=1.10
 )
 declare -A instruction_goal=(
   ["__complete ''"]=50000 ["__complete completion ''"]=50000 ["__complete help c"]=50000
+  ["roomctl __complete rooms join ''"]=60000
 )
 memory_goal=1.30
 size_goal=1.50
@@ -148,7 +170,7 @@ for row in "${rows[@]}"; do
       verdicts+=("instructions over ${instruction_goal[$label]}")
   fi
   to_noop_rss=$(ratio "${rss[$label]}" "${rss[no-op]}")
-  if [[ "$line" == "$w "* ]]; then
+  if [[ "$line" == "$w "* || ( -n "$r" && "$line" == "$r "* ) ]]; then
     within "$to_noop_rss" "$memory_goal" && verdicts+=("memory ok") ||
       verdicts+=("memory over ${memory_goal}×")
   fi
@@ -167,6 +189,11 @@ size_ratio=$(ratio "$size" "$noop_size")
 within "$size_ratio" "$size_goal" && size_verdict="size ok" || size_verdict="size over ${size_goal}×"
 echo
 echo "Stripped binary: wavecast $size bytes, no-op $noop_size bytes: $size_ratio× ($size_verdict)."
+if [ -n "$r" ]; then
+  strip -o "$scratch/roomctl.stripped" "$r"
+  roomctl_size=$(stat -c %s "$scratch/roomctl.stripped")
+  echo "Stripped roomctl: $roomctl_size bytes: $(ratio "$roomctl_size" "$noop_size")× the no-op."
+fi
 echo
 echo "| growth | median ms | added ms | added per word or byte, µs | ratio to the tenth |"
 echo "|---|---:|---:|---:|---:|"
