@@ -41,13 +41,27 @@ def line(text):
 
 
 # What each shell shows. The names say what is proven; the screens are whole.
-BASH = [
+# The same in every shell: a unique match, with or without its blank, also after "=".
+# (fish would add no blank after a final "/" of its own accord.)
+COMMON = [
+    Tmux("one room inserted with a blank", ["roomctl rooms join lo", TAB],
+         [line("roomctl rooms join lobby ")]),
+    Tmux("origin: no blank after the scheme", ["roomctl serve --origin https", TAB],
+         [line("roomctl serve --origin https://")]),
+    Tmux("log level after =", ["roomctl serve --log-level=d", TAB],
+         [line("roomctl serve --log-level=debug ")]),
+]
+# zsh and fish keep the word whole at a ":"; bash completes only what follows it.
+WHOLE_WORD_EVENTS = [
+    Tmux("events with a colon", ["roomctl send lobby chat:", TAB],
+         [line("roomctl send lobby chat:"), "chat:message  chat:typing"]),
+]
+
+BASH = COMMON + [
     Tmux("rooms in file order with descriptions", ["roomctl rooms join ", TAB, TAB],
          [P + "roomctl rooms join",
           "lobby  (Where everyone starts)  dev    (Builders' corner)       quiet",
           line("roomctl rooms join ")]),
-    Tmux("one room inserted with a blank", ["roomctl rooms join lo", TAB],
-         [line("roomctl rooms join lobby ")]),
     Tmux("rooms of the file given before the word", ["roomctl -f other.txt rooms join ", TAB],
          [line("roomctl -f other.txt rooms join ops ")]),
     Tmux("rooms file: only .txt names and folders",
@@ -59,13 +73,9 @@ BASH = [
           line("roomctl serve --tls-cert ")]),
     Tmux("static folder: folders only", ["roomctl serve --static-dir ", TAB],
          [line("roomctl serve --static-dir folder/")]),
-    Tmux("origin: no blank after the scheme", ["roomctl serve --origin https", TAB],
-         [line("roomctl serve --origin https://")]),
     Tmux("log levels in their order", ["roomctl serve --log-level ", TAB, TAB],
          [P + "roomctl serve --log-level", "error  warn   info   debug  trace",
           line("roomctl serve --log-level ")]),
-    Tmux("log level after =", ["roomctl serve --log-level=d", TAB],
-         [line("roomctl serve --log-level=debug ")]),
     Tmux("events with a colon", ["roomctl send lobby chat:", TAB, TAB],
          [P + "roomctl send lobby chat:", "message  typing", line("roomctl send lobby chat:")]),
     Tmux("event completed after the colon", ["roomctl send lobby chat:t", TAB],
@@ -89,12 +99,10 @@ BASH = [
           line("roomctl send --as ")]),
 ]
 
-ZSH = [
+ZSH = COMMON + WHOLE_WORD_EVENTS + [
     Tmux("rooms in file order with descriptions", ["roomctl rooms join ", TAB],
          [line("roomctl rooms join "), "lobby  -- Where everyone starts",
           "dev    -- Builders' corner", "quiet"]),
-    Tmux("one room inserted with a blank", ["roomctl rooms join lo", TAB],
-         [line("roomctl rooms join lobby ")]),
     Tmux("rooms of the file given before the word",
          ["roomctl --rooms-file=other.txt rooms join ", TAB],
          [line("roomctl --rooms-file=other.txt rooms join ops ")]),
@@ -104,14 +112,8 @@ ZSH = [
          [line("roomctl serve --tls-cert "), "cert.crt  cert.pem  folder/"]),
     Tmux("static folder: folders only", ["roomctl serve --static-dir ", TAB],
          [line("roomctl serve --static-dir folder/")]),
-    Tmux("origin: no blank after the scheme", ["roomctl serve --origin https", TAB],
-         [line("roomctl serve --origin https://")]),
     Tmux("log levels in their order", ["roomctl serve --log-level ", TAB],
          [line("roomctl serve --log-level "), "error  warn   info   debug  trace"]),
-    Tmux("log level after =", ["roomctl serve --log-level=d", TAB],
-         [line("roomctl serve --log-level=debug ")]),
-    Tmux("events with a colon", ["roomctl send lobby chat:", TAB],
-         [line("roomctl send lobby chat:"), "chat:message  chat:typing"]),
     Tmux("active help: no rooms file", ["roomctl -f none.txt rooms join ", TAB],
          [line("roomctl -f none.txt rooms join "), "no rooms file: none.txt"]),
     Tmux("active help: the message", ["roomctl send lobby chat:message ", TAB],
@@ -122,12 +124,10 @@ ZSH = [
 
 FISH_ALL_FILES = ["alpha.txt  cert.crt  folder/     notes.md   rooms.txt",
                   "beta.yaml  cert.pem  gamma.json  other.txt"]
-FISH = [
+FISH = COMMON + WHOLE_WORD_EVENTS + [
     Tmux("rooms in file order with descriptions", ["roomctl rooms join ", TAB],
          [line("roomctl rooms join "),
           "lobby  (Where everyone starts)  dev  (Builders' corner)  quiet"]),
-    Tmux("one room inserted with a blank", ["roomctl rooms join lo", TAB],
-         [line("roomctl rooms join lobby ")]),
     Tmux("rooms of the file given before the word", ["roomctl -f other.txt rooms join ", TAB],
          [line("roomctl -f other.txt rooms join ops ")]),
     # fish filters neither by extension nor to folders: it offers every file name.
@@ -135,15 +135,8 @@ FISH = [
          [line("roomctl -f ")] + FISH_ALL_FILES),
     Tmux("static folder: all file names", ["roomctl serve --static-dir ", TAB],
          [line("roomctl serve --static-dir ")] + FISH_ALL_FILES),
-    # fish adds no blank after a final "/" of its own accord.
-    Tmux("origin: no blank after the scheme", ["roomctl serve --origin https", TAB],
-         [line("roomctl serve --origin https://")]),
     Tmux("log levels in their order", ["roomctl serve --log-level ", TAB],
          [line("roomctl serve --log-level "), "error  warn  info  debug  trace"]),
-    Tmux("log level after =", ["roomctl serve --log-level=d", TAB],
-         [line("roomctl serve --log-level=debug ")]),
-    Tmux("events with a colon", ["roomctl send lobby chat:", TAB],
-         [line("roomctl send lobby chat:"), "chat:message  chat:typing"]),
     # fish asks with active help off: a missing file offers nothing at all.
     Tmux("no rooms file: nothing", ["roomctl -f none.txt rooms join ", TAB],
          [line("roomctl -f none.txt rooms join ")]),
