@@ -6,6 +6,7 @@
 
 namespace wavecast::cli {
 
+// NOLINTNEXTLINE(bugprone-dynamic-static-initializers): declared here, defined in root.cpp
 extern cmdline::Command& rootCmd;
 
 // rootCmd with the program's commands added, as every run and the build-time tools see it.

@@ -7,6 +7,7 @@ namespace wavecast::cli {
 
 inline constexpr const char* kVersion = "v0.1";
 
+// NOLINTNEXTLINE(bugprone-dynamic-static-initializers): declared here, defined in version.cpp
 extern cmdline::Command& versionCmd;
 
 // A new `version` command, as versionCmd is made (see NewRootCommand).

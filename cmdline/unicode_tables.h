@@ -30,12 +30,15 @@ struct LowerRun {
 };
 
 // General categories L, M, N, P and S, plus U+0020.
+// NOLINTNEXTLINE(bugprone-dynamic-static-initializers): declared here, defined in the tables
 extern const std::span<const RuneRange> kPrintable;
 
 // The White_Space property.
+// NOLINTNEXTLINE(bugprone-dynamic-static-initializers): declared here, defined in the tables
 extern const std::span<const RuneRange> kWhiteSpace;
 
 // Simple lower-case mappings (UnicodeData.txt field 13).
+// NOLINTNEXTLINE(bugprone-dynamic-static-initializers): declared here, defined in the tables
 extern const std::span<const LowerRun> kLowerCase;
 
 }  // namespace wavecast::cmdline::unicode

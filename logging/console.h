@@ -26,6 +26,7 @@ class ConsoleAppender final : public LoggerAppender {
 };
 
 // The shared console appender, bound to every logger registered without an appender.
+// NOLINTNEXTLINE(bugprone-dynamic-static-initializers): declared here, defined in console.cpp
 extern LoggerAppender& consoleAppender;
 
 }  // namespace wavecast::logging

@@ -45,6 +45,8 @@ void Fail(const char* kind, const char* detail) noexcept {
 
 using wavecast::runtime::Fail;
 
+// NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming): these replace the
+// standard library's own handlers, so they carry its reserved names.
 namespace __gnu_cxx {
 
 void __verbose_terminate_handler() {
@@ -107,3 +109,4 @@ void __throw_bad_function_call() {
 }
 
 }  // namespace std
+// NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)
