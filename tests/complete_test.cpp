@@ -79,6 +79,7 @@ struct Tree {
         {"error", "only errors"}, {"warn", ""}, {"info", ""}};
     TextFlag(serve, "from", "", "where from").completion = FromName;
     TextFlag(serve, "tag", "t", "a tag", std::make_unique<ListValue>());
+    TextFlag(join, "as", "", "who joins").required = true;
     AddCommand(root, {&serve, &secretCmd, &empty, &pick, &join});
     AddHelpCommand(root);
     request = InstallRequestCommand(root, {"__complete"}).command;
@@ -174,7 +175,8 @@ TEST(CompleteTest, Candidates) {
       {{"serve"}, "--from=y", {"/y"}, Directive::kNoSpace, {}},
       // After "--" no word is a flag's value.
       {{"serve", "--", "--level"}, "", {}, Directive::kDefault, {}},
-      // A command's valid arguments: at every argument position, in list order.
+      // A command's valid arguments: at every argument position, in list order. Its required
+      // flag adds no candidate of its own; it is offered as a flag name like any other.
       {{"join"}, "", kRooms, Directive::kNoFileComp, {}},
       {{"join"}, "l", {"lobby\tEveryone", "lab\tTests"}, Directive::kNoFileComp, {}},
       {{"join", "lobby", "-v", "dev"}, "", kRooms, Directive::kNoFileComp, {}},
@@ -182,7 +184,8 @@ TEST(CompleteTest, Candidates) {
       {{"join", "--"}, "-", {}, Directive::kNoFileComp, {}},
       {{"join"},
        "-",
-       {"--verbose\ttalk more", "-v\ttalk more", "--help\thelp for join", "-h\thelp for join"},
+       {"--verbose\ttalk more", "-v\ttalk more", "--as\twho joins", "--help\thelp for join",
+        "-h\thelp for join"},
        Directive::kNoFileComp,
        {}},
       {{"serve"},

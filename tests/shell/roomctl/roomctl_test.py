@@ -140,6 +140,9 @@ FISH = COMMON + WHOLE_WORD_EVENTS + [
     # fish asks with active help off: a missing file offers nothing at all.
     Tmux("no rooms file: nothing", ["roomctl -f none.txt rooms join ", TAB],
          [line("roomctl -f none.txt rooms join ")]),
+    # After the error directive fish completes file names.
+    Tmux("unreadable rooms file: file names", ["roomctl -f folder rooms join ", TAB],
+         [line("roomctl -f folder rooms join ")] + FISH_ALL_FILES),
 ]
 
 
