@@ -73,9 +73,7 @@ void CheckFailureText(const Args& args, const std::string& text) {
                          }),
             "unknown flag names no argument", text);
   } else if (text.starts_with("unknown shorthand flag: '")) {
-    const std::size_t in = text.rfind("' in -");
-    Require(in != std::string::npos, "shorthand message shape", text);
-    const std::string_view rest = std::string_view(text).substr(in + 6);
+    const std::string_view rest = NamedGroup(text);
     Require(SomeFlagWord(args, [&](std::string_view a) { return a.ends_with(rest); }),
             "shorthand message names no group", text);
   } else {

@@ -42,14 +42,12 @@ void CheckFailureText(const Args& args, const std::string& text) {
     const std::string_view arg = after("flag needs an argument: ");
     Require(!args.empty() && args.back() == arg, "a long flag needs an argument only last", text);
   } else if (text.starts_with("flag needs an argument: '")) {
-    const std::size_t in = text.rfind("' in -");
-    Require(in != std::string::npos && in + 7 == text.size(), "needs-argument message shape", text);
-    Require(!args.empty() && args.back().ends_with(text.substr(in + 6)),
+    const std::string_view rest = NamedGroup(text);
+    Require(rest.size() == 1, "a shorthand needs an argument only as the last of its group", text);
+    Require(!args.empty() && args.back().ends_with(rest),
             "a shorthand needs an argument only at the end of the last word", text);
   } else if (text.starts_with("unknown shorthand flag: '")) {
-    const std::size_t in = text.rfind("' in -");
-    Require(in != std::string::npos, "shorthand message shape", text);
-    const std::string_view rest = std::string_view(text).substr(in + 6);
+    const std::string_view rest = NamedGroup(text);
     Require(SomeArg(args, [&](std::string_view a) { return a.ends_with(rest); }),
             "shorthand message names no group", text);
   } else if (text.starts_with("unknown flag: --") || text.starts_with("bad flag syntax: ")) {
