@@ -513,6 +513,15 @@ TEST(HelpActionTest, PrintsTheTopicOrReportsAnUnknownOne) {
       "\n"
       "Flags:\n"
       "  -h, --help   help for serve\n";
+  const std::string helpHelp =
+      "Help provides help for any command in the application.\n"
+      "Simply type tool help [path to command] for full details.\n"
+      "\n"
+      "Usage:\n"
+      "  tool help [command] [flags]\n"
+      "\n"
+      "Flags:\n"
+      "  -h, --help   help for help\n";
   struct Row {
     Args args;
     std::string out;
@@ -532,24 +541,8 @@ TEST(HelpActionTest, PrintsTheTopicOrReportsAnUnknownOne) {
        "Flags:\n"
        "  -h, --help   help for get\n"},
       // The help command explains itself like any command, flags after it being its own.
-      {{"help", "help"},
-       "Help provides help for any command in the application.\n"
-       "Simply type tool help [path to command] for full details.\n"
-       "\n"
-       "Usage:\n"
-       "  tool help [command] [flags]\n"
-       "\n"
-       "Flags:\n"
-       "  -h, --help   help for help\n"},
-      {{"help", "serve", "-h"},
-       "Help provides help for any command in the application.\n"
-       "Simply type tool help [path to command] for full details.\n"
-       "\n"
-       "Usage:\n"
-       "  tool help [command] [flags]\n"
-       "\n"
-       "Flags:\n"
-       "  -h, --help   help for help\n"},
+      {{"help", "help"}, helpHelp},
+      {{"help", "serve", "-h"}, helpHelp},
       {{"help"}, "Run the tool\n\n" + WithCompletion(kRootUsageWithFlags)},
   };
   for (const Row& row : rows) {
