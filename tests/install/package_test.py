@@ -55,12 +55,10 @@ FIELDS = {
 }
 LIBDIR = "usr/lib/" + subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"],
                                      capture_output=True, text=True).stdout.strip()
+# What an install into a prefix holds of the libraries, with /usr as the prefix.
 DEV_FILES = sorted(
-    ["usr/include/wavecast/" + header for header in installed_test.HEADERS] +
-    [f"{LIBDIR}/libwavecast-{name}.a" for name in ("cmdline", "logging", "runtime")] +
-    [f"{LIBDIR}/pkgconfig/wavecast-{name}.pc" for name in ("cmdline", "logging")] +
-    [f"{LIBDIR}/cmake/wavecast/{name}.cmake" for name in (
-        "wavecastConfig", "wavecastConfigVersion", "wavecastTargets", "wavecastTargets-release")] +
+    ["usr/" + path for path in installed_test.library_files(LIBDIR.removeprefix("usr/"),
+                                                            "Release")] +
     ["usr/share/doc/wavecast-dev/copyright", "usr/share/doc/wavecast-dev/changelog.gz"])
 # Static libraries and headers: nothing needed at run time either.
 DEV_FIELDS = dict(FIELDS, **{
