@@ -44,7 +44,7 @@ constexpr std::int64_t k1971 = 31536000;
 // Moments are kept within about five centuries of 1970, where both calendars are exact and no
 // sum of a moment and an offset can overflow.
 constexpr std::int64_t kFarthest = std::int64_t{1} << 34;
-constexpr std::int64_t kMostOffset = 26 * 3600;
+constexpr std::int64_t kMostOffset = std::int64_t{26} * 3600;
 
 std::string previousFile;  // the zone file written last
 

@@ -34,7 +34,7 @@ constexpr std::int64_t k1971 = 365 * kSecondsPerDay;
 std::optional<ZoneHeader> ReadZoneHeader(std::string_view bytes) {
   if (bytes.size() < kZoneHeaderSize || bytes.substr(0, 4) != "TZif") return std::nullopt;
   std::uint64_t counts[6];
-  for (int i = 0; i < 6; ++i)
+  for (std::size_t i = 0; i < 6; ++i)
     counts[i] = ReadBigEndian(Bytes(bytes) + 20 + 4 * i, 4);
   ZoneHeader header{counts[0], counts[1], counts[2], counts[3], counts[4], counts[5]};
   if (header.isutcnt > header.typecnt || header.isstdcnt > header.typecnt) return std::nullopt;

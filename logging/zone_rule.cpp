@@ -8,6 +8,9 @@
 namespace wavecast::logging::internal {
 namespace {
 
+// The time of day of a change when the rule gives none.
+constexpr std::int64_t kTwoHours = std::int64_t{2} * 60 * 60;
+
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -168,16 +171,16 @@ class RuleReader {
     } else {
       return false;
     }
-    rule.timeOfDay = 2 * 3600;
+    rule.timeOfDay = kTwoHours;
     if (!AtEnd() && Peek() != '/' && Peek() != ',') return false;
     if (Peek() == '/') {
       Skip();
       if (AtEnd()) return false;
       const bool negative = Peek() == '-';
       if (negative) Skip();
-      std::int64_t seconds = 2 * 3600;
+      std::int64_t seconds = kTwoHours;
       // An unreadable time keeps the default, and what follows it is not looked at.
-      if (!Clock(seconds, false)) seconds = 2 * 3600;
+      if (!Clock(seconds, false)) seconds = kTwoHours;
       rule.timeOfDay = negative ? -seconds : seconds;
     }
     return true;

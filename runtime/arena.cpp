@@ -58,8 +58,8 @@ namespace {
 
 using wavecast::runtime::Arena;
 
-constexpr std::size_t kArenaSize = 256 * 1024;
-constexpr std::size_t kLargest = 16 * 1024;
+constexpr std::size_t kArenaSize = std::size_t{256} * 1024;
+constexpr std::size_t kLargest = std::size_t{16} * 1024;
 
 alignas(Arena::kAlignment) unsigned char storage[kArenaSize];
 constinit Arena arena(storage, kArenaSize, kLargest);
