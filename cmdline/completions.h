@@ -90,7 +90,8 @@ Completions FileExtensions(std::vector<std::string> extensions);
 //   ""     -> no candidates, directive 16
 //   "data" -> candidate data, directive 16
 Completions FoldersOnly(std::string folder = {});
-// Something went wrong: the shell offers nothing. Directive 1, no candidates.
+// Something went wrong: no candidates, directive 1. The scripts then offer nothing of their
+// own; bash, fish and PowerShell may still fall back to file names by themselves.
 Completions CompletionError();
 
 // Adds a line of help for the user (shown apart from the candidates, by the shells that show
