@@ -21,12 +21,13 @@ install(FILES wavecastConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/wavecastConfigVer
         DESTINATION ${cmake_dir} COMPONENT development)
 
 # The pkg-config files name the prefix of the install itself, which `cmake --install --prefix`
-# sets only when it runs; so they are written then.
+# sets only when it runs; so they are written then, with a relative prefix made absolute as the
+# install itself reads it.
 set(pc_dir ${CMAKE_CURRENT_BINARY_DIR}/pkgconfig)
 foreach(library cmdline logging)
   set(pc_template ${CMAKE_CURRENT_SOURCE_DIR}/wavecast-${library}.pc.in)
   install(CODE "
-    set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
+    get_filename_component(prefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
     set(include_root \"${include_root}\")
     set(libdir \"${CMAKE_INSTALL_LIBDIR}\")
     set(version \"${PROJECT_VERSION}\")

@@ -37,7 +37,8 @@ def pkg_config_build(sources, packages, output, cxx, cxx_flags, pc_path, prefix=
         return " ".join(query) + "\n" + flags.stderr
     compile_line = [cxx, "-std=c++20"] + cxx_flags.split() + sources + flags.stdout.split() + [
         "-o", output]
-    result = run(compile_line)
+    # In the output's folder, as a program's own build runs, not next to the prefix.
+    result = run(compile_line, cwd=os.path.dirname(output))
     if result.returncode != 0:
         return " ".join(compile_line) + "\n" + result.stdout + result.stderr
     return None
