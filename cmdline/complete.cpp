@@ -129,7 +129,7 @@ void AddFlagNames(const FlagSet& flags, std::string_view toComplete,
   for (const Flag* flag : flags.Enumerate()) {
     // A list flag may be given again, so having been given does not end its offer.
     const bool repeatable = flag->value != nullptr && flag->value->Repeatable();
-    if (flag->hidden || (flag->changed && !repeatable)) continue;
+    if (!IsListed(*flag) || (flag->changed && !repeatable)) continue;
     std::string longForm = "--" + flag->name;
     if (longForm.starts_with(toComplete)) out.push_back(longForm + "\t" + flag->usage);
     if (!flag->shorthand.empty()) {

@@ -45,7 +45,7 @@ std::string UseLines(const Command& cmd) {
 std::string FlagEntries(const FlagSet& flags) {
   std::string text;
   for (const Flag* flag : flags.Enumerate()) {
-    if (flag->hidden) continue;
+    if (!IsListed(*flag)) continue;
     text += ".TP\n";
     if (!flag->shorthand.empty()) text += "\\fB" + RoffEscape("-" + flag->shorthand) + "\\fR, ";
     text += "\\fB" + RoffEscape("--" + flag->name) + "\\fR";

@@ -80,6 +80,7 @@ struct Tree {
     TextFlag(serve, "from", "", "where from").completion = FromName;
     TextFlag(serve, "tag", "t", "a tag", std::make_unique<ListValue>());
     TextFlag(join, "as", "", "who joins").required = true;
+    DefineBoolFlag(Flags(join), "old", "o", false, "the old way").deprecated = "use --as";
     AddCommand(root, {&serve, &secretCmd, &empty, &pick, &join});
     AddHelpCommand(root);
     request = InstallRequestCommand(root, {"__complete"}).command;
@@ -176,7 +177,8 @@ TEST(CompleteTest, Candidates) {
       // After "--" no word is a flag's value.
       {{"serve", "--", "--level"}, "", {}, Directive::kDefault, {}},
       // A command's valid arguments: at every argument position, in list order. Its required
-      // flag adds no candidate of its own; it is offered as a flag name like any other.
+      // flag adds no candidate of its own; it is offered as a flag name like any other. Its
+      // deprecated flag still works but, as in help, is not offered.
       {{"join"}, "", kRooms, Directive::kNoFileComp, {}},
       {{"join"}, "l", {"lobby\tEveryone", "lab\tTests"}, Directive::kNoFileComp, {}},
       {{"join", "lobby", "-v", "dev"}, "", kRooms, Directive::kNoFileComp, {}},

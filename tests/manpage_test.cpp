@@ -62,8 +62,9 @@ MaybeError Succeed(Command&, const Args&) {
   return std::nullopt;
 }
 
-// A runnable root with a group, an aliased leaf with a flag of its own, a hidden command and a
-// group without any available command.
+// A runnable root with a group, an aliased leaf with a flag of its own and a deprecated one
+// (left out of the page as help leaves it out), a hidden command and a group without any
+// available command.
 struct Tree {
   Command root{.use = "tool", .shortDesc = "Run the tool", .action = Succeed};
   Command config{.use = "config", .shortDesc = "Manage settings"};
@@ -82,6 +83,7 @@ struct Tree {
     AddCommand(config, {&get});
     AddCommand(idle, {&idleSecret});
     DefineBoolFlag(Flags(get), "dry-run", "n", false, "only say what would be read");
+    DefineBoolFlag(Flags(get), "old", "", false, "the old way").deprecated = "use --dry-run";
   }
 };
 
