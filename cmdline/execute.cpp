@@ -33,7 +33,7 @@ void ReportLookupError(const Command& selected, const Error& error) {
   PrintErrF(selected, "Run '%v --help' for usage.\n", {CommandPath(selected)});
 }
 
-void ReportExecutionError(Command& root, Command& selected, const Error& error) {
+void ReportExecutionError(const Command& root, const Command& selected, const Error& error) {
   PrintErrLn(root, {"Error:", error.text});
   PrintLn(root, {UsageText(selected)});
 }

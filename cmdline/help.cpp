@@ -152,17 +152,9 @@ MaybeError PrintUsage(const Command& cmd) {
   return error;
 }
 
-std::string UsageText(Command& cmd) {
-  StringStream buffer;
-  OutputStream* savedOut = cmd.outStream;
-  OutputStream* savedErr = cmd.errStream;
-  cmd.outStream = &buffer;
-  cmd.errStream = &buffer;
-  MaybeError error = PrintUsage(cmd);
-  cmd.outStream = savedOut;
-  cmd.errStream = savedErr;
-  CheckFatal(error);
-  return buffer.str();
+std::string UsageText(const Command& cmd) {
+  // Memory takes every write, so there is no failure to report and no stream to borrow.
+  return RenderUsage(cmd);
 }
 
 void AddHelpCommand(Command& root) {

@@ -27,9 +27,8 @@ void PrintHelp(const Command& cmd);
 // reported as a line on the error stream and returned.
 MaybeError PrintUsage(const Command& cmd);
 
-// The usage text rendered into memory, with the command's streams pointed at the buffer for
-// the duration and restored afterwards.
-std::string UsageText(Command& cmd);
+// The usage text rendered into memory: what PrintUsage writes, without writing it anywhere.
+std::string UsageText(const Command& cmd);
 
 // Makes the root's help command once and (re)appends it at the end of the root's subcommands;
 // does nothing for a root without subcommands.

@@ -435,7 +435,7 @@ TEST(PrintUsageTest, WritesTheUsageTextOrReturnsTheFailure) {
   EXPECT_EQ(err.str(), "disk full\n");
 }
 
-TEST(UsageTextTest, RendersIntoMemoryAndRestoresBothStreams) {
+TEST(UsageTextTest, RendersIntoMemoryWithoutWriting) {
   struct Row {
     const char* label;
     bool ownOut;
@@ -450,7 +450,7 @@ TEST(UsageTextTest, RendersIntoMemoryAndRestoresBothStreams) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
     Tree t;
-    // The inherited streams would fail: the text has to come from the buffer.
+    // The inherited streams would fail: the text must not go through any stream.
     FailingStream failing;
     t.root.outStream = &failing;
     t.root.errStream = &failing;
@@ -462,8 +462,6 @@ TEST(UsageTextTest, RendersIntoMemoryAndRestoresBothStreams) {
     t.serve.errStream = savedErr;
 
     EXPECT_EQ(UsageText(t.serve), "Usage:\n  tool serve [address]\n");
-    EXPECT_EQ(t.serve.outStream, savedOut);
-    EXPECT_EQ(t.serve.errStream, savedErr);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(), "");
   }
