@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,9 +55,11 @@ std::string FormatUtc(std::time_t t) {
 // Runs the program under `tz` and checks that its start-up line shows the local time of a zone
 // `offsetSeconds` ahead of UTC.
 void ExpectZoneTime(const std::string& tz, std::time_t offsetSeconds) {
-  const std::time_t before = std::time(nullptr);
+  // The program reads the system clock; time() may read a coarser one that lags it by a tick,
+  // so the readings around the run come from the same clock as the program's.
+  const std::time_t before = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   const RunResult result = RunProgram({}, DefaultEnv({"TZ=" + tz}));
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.err, "");
 
