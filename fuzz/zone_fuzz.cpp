@@ -145,17 +145,27 @@ void CheckRule(std::string_view text) {
   CompareAt("TZ=" + std::string(text), moments, [](std::int64_t t) { return t >= k1971; });
 }
 
-// Whether the counts in the headers of `bytes` describe blocks within its size. The C library
-// allocates what the counts say before it reads the blocks, which for made-up counts is more
-// memory than the fuzzer allows.
+// Whether the C library reads the headers of `bytes` as we do: their counts describe blocks
+// within its size (it allocates what the counts say before it reads the blocks, which for
+// made-up counts is more memory than the fuzzer allows), and none is 2^31 or more (it reads
+// such a count as negative, and the sizes it computes from it wrap around).
 bool CountsFit(std::string_view bytes) {
+  const auto small = [](const zone::ZoneHeader& h) {
+    for (const std::uint64_t count :
+         {h.isutcnt, h.isstdcnt, h.leapcnt, h.timecnt, h.typecnt, h.charcnt}) {
+      if (count >= std::uint64_t{1} << 31) return false;
+    }
+    return true;
+  };
   const std::optional<zone::ZoneHeader> first = zone::ReadZoneHeader(bytes);
   if (!first) return true;
+  if (!small(*first)) return false;
   const std::uint64_t second = zone::kZoneHeaderSize + zone::ZoneBlockSize(*first, 4);
   if (bytes[4] == '\0') return second <= bytes.size();
   if (second > bytes.size()) return true;
   const std::optional<zone::ZoneHeader> last = zone::ReadZoneHeader(bytes.substr(second));
-  return !last || second + zone::kZoneHeaderSize + zone::ZoneBlockSize(*last, 8) <= bytes.size();
+  return !last || (small(*last) &&
+                   second + zone::kZoneHeaderSize + zone::ZoneBlockSize(*last, 8) <= bytes.size());
 }
 
 void CheckFile(std::string_view bytes) {

@@ -450,6 +450,10 @@ TEST(LocalTimeTest, ZoneFileChoicesWhereTheCLibraryIsUndefined) {
   // second is being inserted at 0.
   ZoneBlock endOfTime{{}, {}, {{0, 0, 0}}};
   endOfTime.leaps = {{INT64_MAX, 0}, {0, 1}};
+  // Counts of 2^32 - 1, which the C library reads as -1, found by a long fuzz run: not a zone
+  // file.
+  std::string hugeCounts = BlockBytes('2', summer, 4) + BlockBytes('2', summer, 8) + "\n\n";
+  hugeCounts.replace(36, 8, 8, '\xff');
   struct Case {
     const char* name;
     std::string bytes;
@@ -472,6 +476,7 @@ TEST(LocalTimeTest, ZoneFileChoicesWhereTheCLibraryIsUndefined) {
       {"a type name without its NUL, found by a long fuzz run",
        ZoneFileBytes('2', {{}, {}, {{7200, 0, 0}}, "STD"}, {{}, {}, {{7200, 0, 0}}, "STD"}, ""),
        kSummer2000, "2000-07-01 02:00:00"},
+      {"type and name counts of 2^32 - 1", hugeCounts, kSummer2000, "2000-07-01 00:00:00"},
       {"no types", ZoneFileBytes('2', {{}, {}, {}}, {{}, {}, {}}, ""), kSummer2000,
        "2000-07-01 00:00:00"},
   };
