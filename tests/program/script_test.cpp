@@ -92,7 +92,9 @@ TEST_P(ScriptTest, ShellAcceptsItsSyntax) {
   if (path.empty()) GTEST_SKIP() << c.checker << " is not installed";
   const RunResult result = RunProgram({"completion", c.shell}, DefaultEnv());
   ASSERT_EQ(result.exitStatus, 0);
-  const std::string file = testing::TempDir() + "wavecast-script-" + c.shell;
+  // A name of this process's own, so that suites run side by side never share the file.
+  const std::string file =
+      testing::TempDir() + "wavecast-script-" + std::to_string(getpid()) + "-" + c.shell;
   std::ofstream(file, std::ios::binary) << result.out;
   const std::string command = "'" + path + "' " + Replace(c.checkArgs, "{}", file) + " >&2";
   EXPECT_EQ(std::system(command.c_str()), 0) << c.checker << " refuses the script";
