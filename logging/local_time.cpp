@@ -55,16 +55,16 @@ namespace {
 using internal::CivilFromSeconds;
 
 // Reads from `fd` until `contents` holds `want` bytes or the file ends; false at its end.
+// Bytes go through a buffer and are appended as they come: growing the string first would
+// zero every byte of the footer's 4 KiB pieces, which costs more than reading the file.
 bool Fill(int fd, std::string& contents, std::size_t want) {
-  std::size_t filled = contents.size();
-  contents.resize(want);
-  while (filled < want) {
-    const ssize_t n = ::read(fd, contents.data() + filled, want - filled);
+  char buffer[4096];
+  while (contents.size() < want) {
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, want - contents.size()));
     if (n <= 0) break;
-    filled += static_cast<std::size_t>(n);
+    contents.append(buffer, static_cast<std::size_t>(n));
   }
-  contents.resize(filled);
-  return filled == want;
+  return contents.size() == want;
 }
 
 // Reads what may be a zone file, never more than one byte past the size limit, so that a TZ
@@ -75,8 +75,12 @@ bool ReadZoneBytes(const std::string& path, std::string& contents) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-            Fill(fd, contents, internal::kZoneHeaderSize);
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  // The size is only a hint (the file may change while it is read), so it bounds nothing.
+  if (ok)
+    contents.reserve(
+        std::min(static_cast<std::size_t>(info.st_size), internal::kMaxZoneFileSize + 1));
+  ok = ok && Fill(fd, contents, internal::kZoneHeaderSize);
   std::optional<internal::ZoneHeader> header;
   if (ok) header = internal::ReadZoneHeader(contents);
   ok = header.has_value();
