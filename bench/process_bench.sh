@@ -30,8 +30,13 @@ done
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# Each measured program is copied into the scratch folder the same way: how a file was written
+# decides how the page cache holds it, and so how much of it a run maps (a no-op linked in
+# place peaks about 100 KiB below its copy).
+mkdir "$scratch/linked"
 for program in noop answer answer_with_line; do
-  "${CC:-cc}" -O2 -static -o "$scratch/$program" "$here/reference/$program.c"
+  "${CC:-cc}" -O2 -static -o "$scratch/linked/$program" "$here/reference/$program.c"
+  cp "$scratch/linked/$program" "$scratch/$program"
 done
 "${CC:-cc}" -O2 -static -o "$scratch/peak_rss" "$here/peak_rss.c"
 "${CC:-cc}" -O2 -static -o "$scratch/spawn_words" "$here/spawn_words.c"
