@@ -162,10 +162,6 @@ std::string DirectiveNames(Directive directive) {
   return names;
 }
 
-Completions NoMoreCompletions(Command&, const Args&, std::string_view) {
-  return {.candidates = {}, .directive = Directive::kNoFileComp};
-}
-
 std::string ActiveHelpVariable(std::string_view programName) {
   std::string name;
   name.reserve(programName.size() + 12);

@@ -22,10 +22,6 @@ namespace wavecast::cmdline {
 //   64 -> ERROR: unexpected ShellCompDirective value: 64
 std::string DirectiveNames(Directive directive);
 
-// The completion function of commands after which nothing at all is offered, not even a file
-// name: no candidates, directive 4.
-Completions NoMoreCompletions(Command& cmd, const Args& args, std::string_view toComplete);
-
 inline constexpr std::string_view kRequestName = "__complete";
 inline constexpr std::string_view kRequestNoDescName = "__completeNoDesc";
 // Shared by every program on this layer; its value "0" turns active help off whatever the

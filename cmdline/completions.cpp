@@ -33,6 +33,10 @@ Completions NoFileNames(Completions answer) {
   return WithBits(std::move(answer), Directive::kNoFileComp);
 }
 
+Completions NoMoreCompletions(Command&, const Args&, std::string_view) {
+  return NoFileNames();
+}
+
 Completions NoSpace(Completions answer) {
   return WithBits(std::move(answer), Directive::kNoSpace);
 }

@@ -79,6 +79,9 @@ Completions MatchingArgs(const std::vector<ValidArg>& list, std::string_view toC
 //
 // Nothing more to offer, not even a file name: none -> directive 4.
 Completions NoFileNames(Completions answer = {});
+// The same as a completion function, for a command or flag after which nothing is offered:
+//   serve.argCompletion = NoMoreCompletions;
+Completions NoMoreCompletions(Command& cmd, const Args& args, std::string_view toComplete);
 // No blank after the completed word, for a word that goes on ("https://"): directive + 2.
 Completions NoSpace(Completions answer);
 // The candidates in the order given rather than sorted: directive + 32.

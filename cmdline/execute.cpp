@@ -41,10 +41,8 @@ void ReportExecutionError(const Command& root, const Command& selected, const Er
 // Whether the layer made `cmd`: the help command, the completion command and its shells, or
 // the request command.
 bool IsLayerCommand(const Command& cmd) {
-  const Command* root = &cmd;
-  while (root->parent != nullptr)
-    root = root->parent;
-  return &cmd == root->helpCommand || &cmd == root->completionCommand || IsScriptCommand(cmd) ||
+  const Command& root = Root(cmd);
+  return &cmd == root.helpCommand || &cmd == root.completionCommand || IsScriptCommand(cmd) ||
          IsRequestCommand(cmd);
 }
 

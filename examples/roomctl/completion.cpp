@@ -20,11 +20,6 @@ using cmdline::Completions;
 
 namespace {
 
-// Nothing at all is offered: no candidates, and no file names either.
-Completions Nothing(Command&, const Args&, std::string_view) {
-  return cmdline::NoFileNames();
-}
-
 Completions Rooms(Command& cmd, std::string_view toComplete) {
   const std::string& path = cmdline::GetString(cmd, "rooms-file");
   auto read = ReadRooms(path);
@@ -62,9 +57,14 @@ Completions SendArgs(Command& cmd, const Args& args, std::string_view toComplete
   return answer;
 }
 
-Completions LogLevels(Command&, const Args&, std::string_view toComplete) {
-  const std::vector<cmdline::ValidArg> levels = {
-      {"error"}, {"warn"}, {"info"}, {"debug"}, {"trace"}};
+// The flag's own choices, in the order it lists them, so the list is written once.
+Completions LogLevels(Command& cmd, const Args&, std::string_view toComplete) {
+  // The tree defines --log-level as a choice, so the cast cannot fail.
+  const auto* choice = dynamic_cast<const cmdline::ChoiceValue*>(
+      cmdline::FindCommandFlag(cmd, "log-level")->value.get());
+  std::vector<cmdline::ValidArg> levels;
+  for (const std::string& level : choice->Choices())
+    levels.push_back({level});
   return cmdline::KeepOrder(cmdline::MatchingArgs(levels, toComplete));
 }
 
@@ -86,8 +86,8 @@ void AddCompletion(const CompletedCommands& commands) {
   });
 
   Command& serve = commands.serve;
-  serve.argCompletion = Nothing;
-  SetFlagCompletion(serve, "port", Nothing);
+  serve.argCompletion = cmdline::NoMoreCompletions;
+  SetFlagCompletion(serve, "port", cmdline::NoMoreCompletions);
   SetFlagCompletion(serve, "log-level", LogLevels);
   SetFlagCompletion(serve, "tls-cert", [](Command&, const Args&, std::string_view) {
     return cmdline::FileExtensions({"pem", "crt"});
@@ -96,7 +96,7 @@ void AddCompletion(const CompletedCommands& commands) {
                     [](Command&, const Args&, std::string_view) { return cmdline::FoldersOnly(); });
   SetFlagCompletion(serve, "origin", Origins);
 
-  commands.roomsList.argCompletion = Nothing;
+  commands.roomsList.argCompletion = cmdline::NoMoreCompletions;
   commands.roomsJoin.argCompletion = JoinArgs;
   commands.send.argCompletion = SendArgs;
 }
