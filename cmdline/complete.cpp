@@ -326,7 +326,9 @@ void ReportCompletionError(std::string_view message) {
   line += message;
   const char* path = std::getenv("BASH_COMP_DEBUG_FILE");
   if (path != nullptr && *path != '\0') {
-    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Not waiting on open: a FIFO without a reader then fails to open and is skipped like any
+    // other file that cannot be opened, instead of blocking the Tab press.
+    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd >= 0) {
       MaybeError error = FdStream(fd, path).Write(line);
       ::close(fd);
