@@ -305,9 +305,23 @@ void WriteResponse(const Command& completed, const Completions& completions, boo
       }
       if (activeHelpDisabled) continue;
     }
-    if (!descriptions) line = line.substr(0, line.find('\t'));
-    line = TrimSpace(line.substr(0, line.find('\n')));
-    out += line;
+    line = line.substr(0, line.find('\n'));
+    // A candidate with a tab but no name offers nothing to insert: trimmed whole, its
+    // description would stand in for the name. Its tab is then in the white space trimmed off.
+    std::string_view text;
+    bool nameless = false;
+    if (descriptions) {
+      text = TrimSpace(line);
+      const auto lead =
+          text.empty() ? line.size() : static_cast<std::size_t>(text.data() - line.data());
+      nameless = line.substr(0, lead).find('\t') != std::string_view::npos;
+    } else {
+      const std::size_t tab = line.find('\t');
+      text = TrimSpace(line.substr(0, tab));
+      nameless = text.empty() && tab != std::string_view::npos;
+    }
+    if (nameless) continue;
+    out += text;
     out += '\n';
   }
   out += ':';
