@@ -1,4 +1,4 @@
-#include "cmdline/complete.h"
+#include "wavecast/cmdline/complete.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
-#include "cmdline/command_flags.h"
-#include "cmdline/output.h"
-#include "cmdline/text.h"
-#include "cmdline/word.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/output.h"
+#include "wavecast/cmdline/text.h"
+#include "wavecast/cmdline/word.h"
 
 namespace wavecast::cmdline {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdline/command.h"
-#include "cmdline/completions.h"
-#include "cmdline/lookup.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/completions.h"
+#include "wavecast/cmdline/lookup.h"
 
 namespace wavecast::cmdline {
 

@@ -1,4 +1,4 @@
-#include "logging/local_time.h"
+#include "wavecast/logging/local_time.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "logging/zone.h"
+#include "wavecast/logging/zone.h"
 
 namespace wavecast::logging {
 namespace internal {

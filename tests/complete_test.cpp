@@ -3,7 +3,7 @@
 // values, a completion function, or neither), a list flag, hidden and empty commands, a
 // command with fixed valid arguments and a completion function with odd candidates. The
 // program's own answers are whole-program cases (tests/program).
-#include "cmdline/complete.h"
+#include "wavecast/cmdline/complete.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "cmdline/command_flags.h"
-#include "cmdline/help.h"
 #include "tests/text_value.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/help.h"
 
 namespace wavecast::cmdline {
 namespace {

@@ -6,9 +6,10 @@
 #include <variant>
 #include <vector>
 
-#include "cmdline/command_flags.h"
-#include "cmdline/completions.h"
-#include "cmdline/flag_values.h"
+#include <wavecast/cmdline/command_flags.h>
+#include <wavecast/cmdline/completions.h>
+#include <wavecast/cmdline/flag_values.h>
+
 #include "rooms.h"
 
 namespace roomctl {
