@@ -24,6 +24,8 @@ namespace wavecast::cmdline {
 
 // Defined where the flag sets are composed, in command_flags.cpp.
 struct ComposedFlags;
+// Sources of flag values beside the command line (value_sources.h).
+class ValueSources;
 
 // Runs the command with its positional arguments.
 using Action = std::function<MaybeError(Command&, const Args&)>;
@@ -67,6 +69,9 @@ struct Command {
   // Root only: the layer's help and completion commands once they have been added.
   Command* helpCommand = nullptr;
   Command* completionCommand = nullptr;
+  // Root only: where flags the command line leaves unset take their values from (variables,
+  // files); none by default. Not owned.
+  ValueSources* valueSources = nullptr;
 
   // Lookup bookkeeping: the word by which lookup last reached this command, and whether
   // execution ran it.

@@ -11,6 +11,7 @@
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/output.h"
 #include "wavecast/cmdline/text.h"
+#include "wavecast/cmdline/value_sources.h"
 #include "wavecast/cmdline/word.h"
 
 namespace wavecast::cmdline {
@@ -248,6 +249,15 @@ CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_
       help != nullptr && help->layerFlag && help->changed) {
     result.completions.directive = Directive::kNoFileComp;
     return result;
+  }
+  // Completion functions see the values of every source, as the action would. A source that
+  // fails spoils the answer, but not the process.
+  if (ValueSources* sources = root.valueSources; sources != nullptr && cmd.flagParsing) {
+    if (MaybeError error = sources->Apply(cmd, context.words, true)) {
+      result.error = std::move(error);
+      result.completions.directive = Directive::kError;
+      return result;
+    }
   }
   const Args& positional = cmd.flagParsing ? ComposeFlagSet(cmd).Positional() : context.words;
 

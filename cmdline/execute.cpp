@@ -11,6 +11,7 @@
 #include "wavecast/cmdline/output.h"
 #include "wavecast/cmdline/process_args.h"
 #include "wavecast/cmdline/text.h"
+#include "wavecast/cmdline/value_sources.h"
 
 namespace wavecast::cmdline {
 
@@ -56,11 +57,15 @@ void NoteDeprecatedFlags(Command& cmd) {
   }
 }
 
-// required flag(s) "a", "b" not set: the required flags that were not given, in name order.
+// required flag(s) "a", "b" not set: the required flags that no source gave, in name order.
 MaybeError CheckRequiredFlags(Command& cmd) {
   std::string missing;
   for (const Flag* flag : ComposeFlagSet(cmd).Enumerate()) {
     if (!flag->required || flag->changed) continue;
+    if (const ValueSources* sources = Root(cmd).valueSources;
+        sources != nullptr && sources->Sets(*flag)) {
+      continue;
+    }
     if (!missing.empty()) missing += ", ";
     missing += Quote(flag->name);
   }
@@ -162,6 +167,7 @@ PreparedRun PrepareRun(Command& root, const Args& args) {
   // stays only when the lookup selects it, so other runs never see it.
   AddHelpCommand(root);
   AddCompletionCommand(root);
+  if (root.valueSources != nullptr) root.valueSources->StartRun();
   // That lookup is also the run's own: the request command is hidden and reachable only as the
   // first command word, where its argument rule spares it the check that could fail, so
   // whether it stays or goes, a second lookup would select the same command with the same
@@ -187,6 +193,11 @@ Outcome ExecuteCommand(Command& cmd, const Args& args) {
   // The layer's own commands serve the program whatever its flags say, and run bare.
   const bool programCommand = !IsLayerCommand(cmd);
   if (programCommand) {
+    // The other sources fill in what the command line left unset; a command that parses no
+    // flags takes none from elsewhere either.
+    if (ValueSources* sources = Root(cmd).valueSources; sources != nullptr && cmd.flagParsing) {
+      if (MaybeError error = sources->Apply(cmd, args, false)) return failed(std::move(*error));
+    }
     if (MaybeError error = CheckRequiredFlags(cmd)) return failed(std::move(*error));
   }
   const Args& positional = cmd.flagParsing ? ComposeFlagSet(cmd).Positional() : args;

@@ -85,6 +85,8 @@ class StringsValue final : public FlagValue {
   std::string String() const override;
   MaybeError Set(std::string_view text) override;
   MaybeError Append(std::string_view text) override;
+  // The list as given, item by item: no splitting at commas.
+  void SetItems(std::vector<std::string> items) { *storage_ = std::move(items); }
   std::string_view Type() const override { return "strings"; }
   bool Repeatable() const override { return true; }
   const std::vector<std::string>& Get() const { return *storage_; }

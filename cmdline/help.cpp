@@ -6,6 +6,7 @@
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/output.h"
 #include "wavecast/cmdline/text.h"
+#include "wavecast/cmdline/value_sources.h"
 
 namespace wavecast::cmdline {
 
@@ -65,7 +66,8 @@ Completions HelpTopics(Command& helpCmd, const Args& words, std::string_view toC
 
 }  // namespace
 
-std::string FlagTable(const FlagSet& flags) {
+std::string FlagTable(const FlagSet& flags, const Command* seenBy) {
+  const ValueSources* sources = seenBy != nullptr ? Root(*seenBy).valueSources : nullptr;
   std::vector<std::pair<std::string, const Flag*>> rows;
   std::size_t widest = 0;
   for (const Flag* flag : flags.Enumerate()) {
@@ -91,6 +93,12 @@ std::string FlagTable(const FlagSet& flags) {
       }
     }
     table += DefaultNote(*flag);
+    // Last on the line, after every other note.
+    if (sources != nullptr) {
+      if (std::string variable = sources->Variable(*seenBy, *flag); !variable.empty()) {
+        table += " [env: " + variable + "]";
+      }
+    }
     table += '\n';
   }
   return table;
@@ -117,11 +125,11 @@ std::string RenderUsage(const Command& cmd) {
   }
   if (const FlagSet& local = LocalFlags(cmd); local.HasAvailableFlags()) {
     text += "\n\nFlags:\n";
-    text += TrimTrailingSpace(FlagTable(local));
+    text += TrimTrailingSpace(FlagTable(local, &cmd));
   }
   if (const FlagSet& inherited = InheritedFlags(cmd); inherited.HasAvailableFlags()) {
     text += "\n\nGlobal Flags:\n";
-    text += TrimTrailingSpace(FlagTable(inherited));
+    text += TrimTrailingSpace(FlagTable(inherited, &cmd));
   }
   if (listsCommands) {
     text += "\n\nUse \"" + CommandPath(cmd) +

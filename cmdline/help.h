@@ -12,7 +12,9 @@ namespace wavecast::cmdline {
 
 // The aligned table of a flag set's visible flags, one line per flag:
 //   "  -h, --help   help for wavecast\n"
-std::string FlagTable(const FlagSet& flags);
+// Given the command whose flags they are, a flag that a variable of the root's value sources
+// sets ends its line with the variable: "  -p, --port int   port (default 8080) [env: APP_PORT]".
+std::string FlagTable(const FlagSet& flags, const Command* seenBy = nullptr);
 
 // The rendered texts, read from the tree as it is: a flag shows only once it is defined (the
 // help flag once AttachHelp has run for the command).

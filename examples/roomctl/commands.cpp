@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -9,6 +10,8 @@
 #include <wavecast/cmdline/flag_values.h>
 #include <wavecast/cmdline/lookup.h>
 #include <wavecast/cmdline/output.h>
+#include <wavecast/config/show.h>
+#include <wavecast/config/sources.h>
 
 #include "completion.h"
 #include "rooms.h"
@@ -78,9 +81,16 @@ struct Tree {
                    .action = Send,
                    .argRule = cl::MinimumArgs(2)};
 
+  // Every flag also from ROOMCTL_NAME and from roomctl's configuration files.
+  std::unique_ptr<cl::ValueSources> sources = wavecast::config::EnableSources(
+      root, {.variablePrefix = "ROOMCTL", .files = true, .fileFlag = "config"});
+
   Tree() {
-    cl::DefineStringFlag(cl::PersistentFlags(root), "rooms-file", "f", "rooms.txt",
+    cl::FlagSet& rootFlags = cl::PersistentFlags(root);
+    cl::DefineStringFlag(rootFlags, "rooms-file", "f", "rooms.txt",
                          "file that lists the rooms, one per line");
+    cl::DefineStringFlag(rootFlags, "config", "", "",
+                         "configuration file to read instead of the user's");
 
     cl::FlagSet& serveFlags = cl::Flags(serve);
     cl::DefineIntFlag(serveFlags, "port", "p", 8080, "port to listen on");
@@ -96,6 +106,7 @@ struct Tree {
 
     cl::AddCommand(root, {&serve, &rooms, &send});
     cl::AddCommand(rooms, {&list, &join});
+    wavecast::config::AddConfigCommand(root);
     AddCompletion(
         {.root = root, .serve = serve, .roomsList = list, .roomsJoin = join, .send = send});
   }

@@ -1,0 +1,555 @@
+#include "wavecast/config/sources.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <wavecast/cmdline/command_flags.h>
+#include <wavecast/cmdline/flag_values.h>
+#include <wavecast/cmdline/output.h>
+#include <wavecast/cmdline/text.h>
+#include <wavecast/cmdline/value_sources.h>
+
+#include "config_file.h"
+#include "sources_internal.h"
+
+namespace wavecast::config {
+
+namespace cl = cmdline;
+using internal::ConfigNode;
+
+namespace {
+
+// Ranks of the sources, lowest first.
+enum Rank : int { kDefaultRank, kSystemFile, kUserFile, kVariableRank, kCommandLineRank };
+
+struct LoadedFile {
+  std::string path;
+  ConfigNode top;
+  Rank rank;
+};
+
+// What a source other than the command line set in this run.
+struct Record {
+  const cl::Flag* flag;
+  ValueOrigin origin;
+  Rank rank;
+};
+
+// Whether the layer made `cmd`, whose flags never take values from elsewhere: the help
+// command, the completion command and its shells, the request command.
+bool IsLayerCommand(const cl::Command& cmd) {
+  const cl::Command& root = cl::Root(cmd);
+  if (&cmd == root.helpCommand || cl::Name(cmd) == "__complete") return true;
+  for (const cl::Command* c = &cmd; c != nullptr; c = c->parent) {
+    if (c == root.completionCommand) return true;
+  }
+  return false;
+}
+
+// The commands from the root down to `cmd`.
+std::vector<cl::Command*> PathTo(cl::Command& cmd) {
+  std::vector<cl::Command*> path;
+  for (cl::Command* c = &cmd; c != nullptr; c = c->parent)
+    path.push_back(c);
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+std::string Place(const std::string& path, std::uint32_t line) {
+  return path + ":" + std::to_string(line);
+}
+
+// What a file value of a flag of this kind must be, for the message; and whether `node` is
+// one.
+std::string_view Expected(const cl::Flag& flag) {
+  const std::string_view type = flag.value->Type();
+  if (type == "bool") return "a boolean";
+  if (type == "int" || type == "count") return "an integer";
+  if (type == "float") return "a number";
+  if (type == "strings") return "an array of strings";
+  return "a string";
+}
+
+bool Fits(const cl::Flag& flag, const ConfigNode& node) {
+  using Type = ConfigNode::Type;
+  const std::string_view type = flag.value->Type();
+  if (type == "bool") return node.type == Type::kBoolean;
+  if (type == "int" || type == "count") return node.type == Type::kInteger;
+  if (type == "float") return node.type == Type::kInteger || node.type == Type::kFloat;
+  if (type == "strings") return node.type == Type::kArray && node.allStrings;
+  if (type == "string") return node.type == Type::kString;
+  // A kind of the program's own reads any single value by its text.
+  return node.type != Type::kTable && node.type != Type::kArray && node.type != Type::kOther;
+}
+
+const ConfigNode* Entry(const ConfigNode& table, std::string_view key) {
+  for (const auto& [name, node] : table.entries) {
+    if (name == key) return &node;
+  }
+  return nullptr;
+}
+
+cl::Command* SubcommandNamed(const cl::Command& cmd, std::string_view name) {
+  for (cl::Command* sub : cmd.subcommands) {
+    if (cl::Name(*sub) == name) return sub;
+  }
+  return nullptr;
+}
+
+// An empty variable counts as unset, except for a text (not a choice) or a list.
+bool EmptyCounts(const cl::Flag& flag) {
+  const std::string_view type = flag.value->Type();
+  if (type == "strings") return true;
+  return type == "string" && dynamic_cast<const cl::ChoiceValue*>(flag.value.get()) == nullptr;
+}
+
+class Sources final : public cl::ValueSources {
+ public:
+  explicit Sources(Options options) : options_(std::move(options)) {}
+
+  void StartRun() override {
+    loaded_ = false;
+    loadError_.reset();
+    files_.clear();
+    records_.clear();
+    noted_.clear();
+    words_.clear();
+    parsedBy_ = nullptr;
+  }
+
+  cl::MaybeError Apply(cl::Command& cmd, const cl::Args& words, bool completing) override;
+
+  bool Sets(const cl::Flag& flag) const override { return Find(flag) != nullptr; }
+
+  std::string Variable(const cl::Command& cmd, const cl::Flag& flag) const override {
+    if (flag.layerFlag || IsLayerCommand(cmd)) return {};
+    return VariableOf(flag);
+  }
+
+  const Record* Find(const cl::Flag& flag) const {
+    for (const Record& record : records_) {
+      if (record.flag == &flag) return &record;
+    }
+    return nullptr;
+  }
+
+  // The words of the latest parse that gave `flag` its value, joined by blanks.
+  std::string TypedWords(const cl::Flag& flag) const;
+
+  cl::MaybeError Load(cl::Command& root);
+  cl::MaybeError CheckAll(cl::Command& root);
+
+  const Options& options() const { return options_; }
+
+  void Bind(const cl::Flag& flag, std::string variable) {
+    for (auto& [bound, name] : bindings_) {
+      if (bound == &flag) {
+        name = std::move(variable);
+        return;
+      }
+    }
+    bindings_.emplace_back(&flag, std::move(variable));
+  }
+
+ private:
+  std::string VariableOf(const cl::Flag& flag) const;
+  cl::MaybeError CheckTable(const LoadedFile& file, const ConfigNode& table, cl::Command& cmd,
+                            const cl::Command* next, bool deep);
+  cl::MaybeError CheckValue(const LoadedFile& file, const std::string& key,
+                            const ConfigNode& node, cl::Command& cmd);
+  cl::MaybeError FromVariable(cl::Flag& flag, const std::string& variable, bool& applied);
+  cl::MaybeError FromFiles(cl::Flag& flag, const std::vector<cl::Command*>& path, bool completing,
+                           cl::Command& cmd);
+  void NoteDeprecated(cl::Command& cmd, const cl::Flag& flag, const std::string& where);
+
+  Options options_;
+  std::vector<std::pair<const cl::Flag*, std::string>> bindings_;
+
+  // The run's state, forgotten when the next run starts.
+  bool loaded_ = false;
+  std::string loadedNamed_;
+  cl::MaybeError loadError_;
+  std::vector<LoadedFile> files_;
+  std::vector<Record> records_;
+  std::vector<const cl::Flag*> noted_;
+  cl::Args words_;
+  cl::Command* parsedBy_ = nullptr;
+};
+
+std::string Sources::VariableOf(const cl::Flag& flag) const {
+  for (const auto& [bound, name] : bindings_) {
+    if (bound == &flag) return name;
+  }
+  if (options_.variablePrefix.empty()) return {};
+  std::string name = options_.variablePrefix;
+  name += '_';
+  for (const char c : flag.name) {
+    const bool kept = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    name += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : kept ? c : '_';
+  }
+  return name;
+}
+
+cl::MaybeError Sources::Load(cl::Command& root) {
+  // The named file: the command line's, else its variable's.
+  std::string named;
+  cl::Flag* fileFlag =
+      options_.fileFlag.empty() ? nullptr : cl::FindCommandFlag(root, options_.fileFlag);
+  if (fileFlag != nullptr) {
+    if (fileFlag->changed) {
+      named = fileFlag->value->String();
+    } else if (Find(*fileFlag) != nullptr) {
+      named = fileFlag->value->String();
+    } else if (std::string variable = VariableOf(*fileFlag); !variable.empty()) {
+      const char* value = std::getenv(variable.c_str());
+      if (value != nullptr && *value != '\0') {
+        if (cl::MaybeError error = fileFlag->value->Set(value)) return error;
+        records_.push_back({fileFlag, {ValueOrigin::Kind::kVariable, variable, 0}, kVariableRank});
+        named = value;
+      }
+    }
+  }
+  if (loaded_ && named == loadedNamed_) return loadError_;
+  loaded_ = true;
+  loadedNamed_ = named;
+  loadError_.reset();
+  files_.clear();
+  if (!options_.files) return std::nullopt;
+  if (!internal::kFilesSupported) {
+    // i25: configuration kind
+    if (!named.empty()) loadError_ = cl::Error{"configuration files are not supported by this build"};
+    return loadError_;
+  }
+
+  const std::string program =
+      options_.program.empty() ? std::string(cl::Name(root)) : options_.program;
+  const std::string tail = "/" + program + "/config.toml";
+  std::vector<std::pair<std::string, Rank>> wanted;
+  wanted.emplace_back(options_.systemFolder + tail, kSystemFile);
+  if (named.empty()) {
+    // The XDG rules: a relative or empty XDG_CONFIG_HOME is ignored; without HOME, no file.
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+      wanted.emplace_back(xdg + tail, kUserFile);
+    } else if (home != nullptr && *home != '\0') {
+      wanted.emplace_back(std::string(home) + "/.config" + tail, kUserFile);
+    }
+  }
+  for (auto& [path, rank] : wanted) {
+    internal::FileContents read = internal::ReadConfigFile(path, false);
+    if (auto* error = std::get_if<cl::Error>(&read)) return loadError_ = std::move(*error);
+    if (auto* top = std::get_if<ConfigNode>(&read)) {
+      files_.push_back({std::move(path), std::move(*top), rank});
+    }
+  }
+  if (!named.empty()) {
+    internal::FileContents read = internal::ReadConfigFile(named, true);
+    if (auto* error = std::get_if<cl::Error>(&read)) return loadError_ = std::move(*error);
+    files_.push_back({named, std::move(std::get<ConfigNode>(read)), kUserFile});
+  }
+  return std::nullopt;
+}
+
+cl::MaybeError Sources::CheckValue(const LoadedFile& file, const std::string& key,
+                                   const ConfigNode& node, cl::Command& cmd) {
+  // i25: configuration kind for each error
+  const std::string place = Place(file.path, node.line);
+  const cl::Flag* flag = cl::ComposeFlagSet(cmd).Lookup(key);
+  if (flag == nullptr || flag->layerFlag) {
+    // i27: suggestion lines for the flags of similar names
+    return cl::Error{"unknown key \"" + key + "\" in " + place};
+  }
+  if (key == options_.fileFlag) {
+    return cl::Error{"\"" + key + "\" in " + place + " cannot be set in a configuration file"};
+  }
+  if (!Fits(*flag, node)) {
+    return cl::Error{"\"" + key + "\" in " + place + " must be " + std::string(Expected(*flag))};
+  }
+  return std::nullopt;
+}
+
+cl::MaybeError Sources::CheckTable(const LoadedFile& file, const ConfigNode& table,
+                                   cl::Command& cmd, const cl::Command* next, bool deep) {
+  for (const auto& [key, node] : table.entries) {
+    if (node.type == ConfigNode::Type::kTable) {
+      // A table is a command path, whatever flags are named like it.
+      cl::Command* sub = SubcommandNamed(cmd, key);
+      if (sub == nullptr || IsLayerCommand(*sub)) {
+        // i25: configuration kind
+        return cl::Error{"unknown command \"" + key + "\" in " + Place(file.path, node.line)};
+      }
+      if (deep && sub != next) {
+        if (cl::MaybeError error = CheckTable(file, node, *sub, nullptr, true)) return error;
+      }
+      continue;
+    }
+    if (cl::MaybeError error = CheckValue(file, key, node, cmd)) return error;
+  }
+  return std::nullopt;
+}
+
+cl::MaybeError Sources::CheckAll(cl::Command& root) {
+  if (cl::MaybeError error = Load(root)) return error;
+  for (const LoadedFile& file : files_) {
+    if (cl::MaybeError error = CheckTable(file, file.top, root, nullptr, true)) return error;
+  }
+  return std::nullopt;
+}
+
+cl::MaybeError Sources::FromVariable(cl::Flag& flag, const std::string& variable,
+                                     bool& applied) {
+  applied = false;
+  const char* value = std::getenv(variable.c_str());
+  if (value == nullptr || (*value == '\0' && !EmptyCounts(flag))) return std::nullopt;
+  if (cl::MaybeError detail = flag.value->Set(value)) {
+    // i25: invalid value (a usage error)
+    return cl::Error{"invalid argument " + cl::Quote(value) + " for " +
+                     cl::Quote(cl::DisplayName(flag)) + " flag (from " + variable +
+                     "): " + detail->text};
+  }
+  records_.push_back({&flag, {ValueOrigin::Kind::kVariable, variable, 0}, kVariableRank});
+  applied = true;
+  return std::nullopt;
+}
+
+void Sources::NoteDeprecated(cl::Command& cmd, const cl::Flag& flag, const std::string& where) {
+  if (flag.deprecated.empty()) return;
+  if (std::find(noted_.begin(), noted_.end(), &flag) != noted_.end()) return;
+  noted_.push_back(&flag);
+  cl::PrintErrLn(cmd, {"Flag --" + flag.name + " has been deprecated,",
+                       flag.deprecated + " (set in " + where + ")"});
+}
+
+cl::MaybeError Sources::FromFiles(cl::Flag& flag, const std::vector<cl::Command*>& path,
+                                  bool completing, cl::Command& cmd) {
+  for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
+    // The deepest table on the path that names the flag, among the commands that see it.
+    const ConfigNode* found = nullptr;
+    const ConfigNode* table = &file->top;
+    for (std::size_t level = 0; table != nullptr && level < path.size(); ++level) {
+      const ConfigNode* value = Entry(*table, flag.name);
+      if (value != nullptr && value->type != ConfigNode::Type::kTable &&
+          cl::ComposeFlagSet(*path[level]).Lookup(flag.name) == &flag) {
+        found = value;
+      }
+      if (level + 1 == path.size()) break;
+      const ConfigNode* sub = Entry(*table, cl::Name(*path[level + 1]));
+      table = sub != nullptr && sub->type == ConfigNode::Type::kTable ? sub : nullptr;
+    }
+    if (found == nullptr) continue;
+    const std::string place = Place(file->path, found->line);
+    cl::MaybeError detail;
+    if (auto* list = dynamic_cast<cl::StringsValue*>(flag.value.get())) {
+      list->SetItems(found->items);
+    } else {
+      detail = flag.value->Set(found->text);
+    }
+    if (detail) {
+      // i25: configuration kind
+      std::string shown = found->text;
+      return cl::Error{"invalid argument " + cl::Quote(shown) + " for " +
+                       cl::Quote(cl::DisplayName(flag)) + " flag (from " + place +
+                       "): " + detail->text};
+    }
+    records_.push_back({&flag, {ValueOrigin::Kind::kFile, file->path, found->line}, file->rank});
+    if (!completing) NoteDeprecated(cmd, flag, place);
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+cl::MaybeError Sources::Apply(cl::Command& cmd, const cl::Args& words, bool completing) {
+  if (IsLayerCommand(cmd)) return std::nullopt;
+  if (!completing) {
+    words_ = words;
+    parsedBy_ = &cmd;
+  }
+  const std::vector<cl::Command*> path = PathTo(cmd);
+  if (cl::MaybeError error = Load(*path.front())) return error;
+  // A run checks the tables on its own path only, so commands off it stay unbuilt.
+  for (const LoadedFile& file : files_) {
+    const ConfigNode* table = &file.top;
+    for (std::size_t level = 0; level < path.size(); ++level) {
+      const cl::Command* next = level + 1 < path.size() ? path[level + 1] : nullptr;
+      if (cl::MaybeError error = CheckTable(file, *table, *path[level], next, false)) {
+        return error;
+      }
+      if (next == nullptr) break;
+      const ConfigNode* sub = Entry(*table, cl::Name(*next));
+      if (sub == nullptr || sub->type != ConfigNode::Type::kTable) break;
+      table = sub;
+    }
+  }
+  for (cl::Flag* flag : cl::ComposeFlagSet(cmd).Enumerate()) {
+    if (flag->layerFlag || flag->changed || Find(*flag) != nullptr) continue;
+    if (flag->name == options_.fileFlag) continue;
+    if (std::string variable = VariableOf(*flag); !variable.empty()) {
+      bool applied = false;
+      if (cl::MaybeError error = FromVariable(*flag, variable, applied)) return error;
+      if (applied) {
+        if (!completing) NoteDeprecated(cmd, *flag, variable);
+        continue;
+      }
+    }
+    if (cl::MaybeError error = FromFiles(*flag, path, completing, cmd)) return error;
+  }
+  return std::nullopt;
+}
+
+// The words that assigned `flag`, found again in the words the command's flags were parsed
+// from, as the parser reads them: "--name=v", "--name v" for a flag that takes a value, and a
+// short group with the value after it or in its rest.
+std::string Sources::TypedWords(const cl::Flag& flag) const {
+  if (parsedBy_ == nullptr) return {};
+  const cl::FlagSet& set = cl::ComposeFlagSet(*parsedBy_);
+  std::string typed;
+  auto add = [&](std::string_view word) {
+    if (!typed.empty()) typed += ' ';
+    typed += word;
+  };
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    const std::string& word = words_[i];
+    if (word == "--") break;
+    if (word.size() > 2 && word.starts_with("--")) {
+      const std::string_view rest = std::string_view(word).substr(2);
+      const std::size_t eq = rest.find('=');
+      const cl::Flag* named = set.Lookup(rest.substr(0, eq));
+      const bool takesNext = named != nullptr && eq == std::string_view::npos &&
+                             named->noOptDefVal.empty() && i + 1 < words_.size();
+      if (named == &flag) add(word);
+      if (takesNext) {
+        ++i;
+        if (named == &flag) add(words_[i]);
+      }
+      continue;
+    }
+    if (word.size() < 2 || word[0] != '-') continue;
+    std::string_view group = std::string_view(word).substr(1);
+    bool added = false;
+    while (!group.empty() && !group.starts_with("test.")) {
+      const cl::Flag* named = set.LookupShorthand(group.substr(0, 1));
+      if (named == nullptr) break;
+      if (named == &flag && !added) {
+        add(word);
+        added = true;
+      }
+      if (named->noOptDefVal.empty()) {
+        if (group.size() == 1 && i + 1 < words_.size()) {
+          ++i;
+          if (named == &flag) add(words_[i]);
+        }
+        break;
+      }
+      if (group.size() > 2 && group[1] == '=') break;
+      group.remove_prefix(1);
+    }
+  }
+  return typed;
+}
+
+Sources* SourcesOf(const cl::Command& cmd) {
+  return dynamic_cast<Sources*>(cl::Root(cmd).valueSources);
+}
+
+}  // namespace
+
+std::unique_ptr<cl::ValueSources> EnableSources(cl::Command& root, Options options) {
+  if (root.valueSources != nullptr) cl::Panic("value sources enabled twice");
+  auto sources = std::make_unique<Sources>(std::move(options));
+  root.valueSources = sources.get();
+  return sources;
+}
+
+void BindVariable(cl::Command& cmd, std::string_view flag, std::string variable) {
+  Sources* sources = SourcesOf(cmd);
+  if (sources == nullptr) cl::Panic("BindVariable before EnableSources");
+  const cl::Flag* found = cl::FindCommandFlag(cmd, flag);
+  if (found == nullptr) cl::Panic("BindVariable: no flag " + std::string(flag));
+  sources->Bind(*found, std::move(variable));
+}
+
+ValueOrigin ValueSource(const cl::Command& cmd, std::string_view flag) {
+  const cl::Flag* found = cl::FindCommandFlag(cmd, flag);
+  if (found == nullptr) cl::Panic("ValueSource: no flag " + std::string(flag));
+  const Sources* sources = SourcesOf(cmd);
+  if (found->changed) {
+    return {ValueOrigin::Kind::kCommandLine,
+            sources != nullptr ? sources->TypedWords(*found) : std::string(), 0};
+  }
+  if (sources != nullptr) {
+    if (const Record* record = sources->Find(*found)) return record->origin;
+  }
+  return {};
+}
+
+std::string SourceText(const ValueOrigin& origin) {
+  switch (origin.kind) {
+    case ValueOrigin::Kind::kDefault:
+      return "default";
+    case ValueOrigin::Kind::kFile:
+      return Place(origin.where, origin.line);
+    case ValueOrigin::Kind::kVariable:
+      return origin.where;
+    case ValueOrigin::Kind::kCommandLine:
+      return origin.where.empty() ? "command line" : "command line: " + origin.where;
+  }
+  return {};
+}
+
+cl::MaybeError CheckFiles(cl::Command& root) {
+  Sources* sources = SourcesOf(root);
+  if (sources == nullptr) return std::nullopt;
+  return sources->CheckAll(cl::Root(root));
+}
+
+
+namespace internal {
+
+std::string DescribeSources(const cl::Command& root) {
+  const Sources* sources = SourcesOf(root);
+  if (sources == nullptr) return {};
+  const Options& options = sources->options();
+  const std::string name(cl::Name(root));
+  const std::string program = options.program.empty() ? name : options.program;
+  std::vector<std::pair<std::string, std::string>> rows;
+  rows.emplace_back("default", "the flag's default, as help shows it");
+  if (options.files && internal::kFilesSupported) {
+    rows.emplace_back(options.systemFolder + "/" + program + "/config.toml:LINE",
+                      "the system's configuration file");
+    std::string user = "the user's, or $XDG_CONFIG_HOME/" + program + "/config.toml when set";
+    if (!options.fileFlag.empty()) user += ",\nor instead the file that --" + options.fileFlag + " names";
+    rows.emplace_back("~/.config/" + program + "/config.toml:LINE", user);
+  }
+  rows.emplace_back(options.variablePrefix.empty() ? "NAME" : options.variablePrefix + "_NAME",
+                    "the flag's environment variable, shown as [env: ...] in help");
+  rows.emplace_back("command line: WORDS", "the words typed");
+  std::size_t width = 0;
+  for (const auto& row : rows)
+    width = std::max(width, row.first.size());
+  std::string text =
+      "Print every flag that COMMAND sees (the root by default), its value and where the\n"
+      "value came from. The words after COMMAND are read as its flags, as when it runs:\n\n"
+      "  " + name + " config show COMMAND --FLAG=VALUE\n\n"
+      "Sources, each winning over those above it:\n";
+  for (const auto& [source, meaning] : rows) {
+    std::string line = "  " + source;
+    line.append(width - source.size() + 3, ' ');
+    for (const char c : meaning) {
+      line += c;
+      if (c == '\n') line.append(width + 5, ' ');
+    }
+    text += line + "\n";
+  }
+  return text;
+}
+
+}  // namespace internal
+
+}  // namespace wavecast::config
