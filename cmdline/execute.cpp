@@ -186,7 +186,9 @@ Outcome ExecuteCommand(Command& cmd, const Args& args) {
     return failed(ApplyFlagErrorHook(cmd, std::move(*error)));
   }
   NoteDeprecatedFlags(cmd);
-  std::variant<bool, Error> help = ReadBoolFlag(ComposeFlagSet(cmd), "help");
+  // Found as the composed set would find it, without composing a set that nothing else reads
+  // (the request command's, which parses nothing).
+  std::variant<bool, Error> help = ReadBoolFlag(FindCommandFlag(cmd, "help"), "help");
   if (const Error* error = std::get_if<Error>(&help)) return failed(*error);
   if (std::get<bool>(help) || !cmd.action) return Outcome{.kind = Outcome::Kind::kHelpRequested};
 

@@ -211,7 +211,10 @@ MaybeError ParseArguments(FlagSet& set, const std::vector<std::string>& args) {
 }
 
 std::variant<bool, Error> ReadBoolFlag(const FlagSet& set, std::string_view name) {
-  const Flag* flag = set.Lookup(name);
+  return ReadBoolFlag(set.Lookup(name), name);
+}
+
+std::variant<bool, Error> ReadBoolFlag(const Flag* flag, std::string_view name) {
   if (flag == nullptr) return Error{"flag accessed but not defined: " + std::string(name)};
   if (flag->value->Type() != "bool") {
     return Error{"trying to get bool value of flag of type " + std::string(flag->value->Type())};

@@ -141,6 +141,8 @@ MaybeError ParseArguments(FlagSet& set, const std::vector<std::string>& args);
 
 // The value of boolean flag `name`, or a failure when it is missing or not boolean.
 std::variant<bool, Error> ReadBoolFlag(const FlagSet& set, std::string_view name);
+// The same for a flag already found (null: missing) under `name`.
+std::variant<bool, Error> ReadBoolFlag(const Flag* flag, std::string_view name);
 
 // "-h, --help" for a flag with a shorthand, else "--no-descriptions".
 std::string DisplayName(const Flag& flag);

@@ -96,7 +96,9 @@ std::string FlagTable(const FlagSet& flags, const Command* seenBy) {
     // Last on the line, after every other note.
     if (sources != nullptr) {
       if (std::string variable = sources->Variable(*seenBy, *flag); !variable.empty()) {
-        table += " [env: " + variable + "]";
+        table += " [env: ";
+        table += variable;
+        table += ']';
       }
     }
     table += '\n';

@@ -95,12 +95,13 @@ std::string SourceTable(const cl::Command& cmd) {
 }
 
 void AddConfigCommand(cl::Command& root) {
-  const std::string program(cl::Name(root));
-  auto config = std::make_unique<cl::Command>(cl::Command{
+  // Built in place: a temporary Command moved into make_unique costs a few hundred
+  // instructions of start-up per command.
+  std::unique_ptr<cl::Command> config(new cl::Command{
       .use = "config",
       .shortDesc = "Show where the settings come from",
   });
-  auto show = std::make_unique<cl::Command>(cl::Command{
+  std::unique_ptr<cl::Command> show(new cl::Command{
       .use = "show [COMMAND...]",
       .shortDesc = "Print each flag's value and where it came from",
       .longDesc = internal::DescribeSources(root),

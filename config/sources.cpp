@@ -158,7 +158,7 @@ class Sources final : public cl::ValueSources {
   }
 
  private:
-  std::string VariableOf(const cl::Flag& flag) const;
+  const std::string& VariableOf(const cl::Flag& flag) const;
   cl::MaybeError CheckTable(const LoadedFile& file, const ConfigNode& table, cl::Command& cmd,
                             const cl::Command* next, bool deep);
   cl::MaybeError CheckValue(const LoadedFile& file, const std::string& key,
@@ -180,40 +180,44 @@ class Sources final : public cl::ValueSources {
   std::vector<const cl::Flag*> noted_;
   cl::Args words_;
   cl::Command* parsedBy_ = nullptr;
+  mutable std::string scratch_;
 };
 
-std::string Sources::VariableOf(const cl::Flag& flag) const {
+const std::string& Sources::VariableOf(const cl::Flag& flag) const {
   for (const auto& [bound, name] : bindings_) {
     if (bound == &flag) return name;
   }
-  if (options_.variablePrefix.empty()) return {};
-  std::string name = options_.variablePrefix;
-  name += '_';
+  // Written into one buffer that every flag reuses: a run looks up a name per flag.
+  scratch_.clear();
+  if (options_.variablePrefix.empty()) return scratch_;
+  scratch_.reserve(options_.variablePrefix.size() + flag.name.size() + 16);
+  scratch_ += options_.variablePrefix;
+  scratch_ += '_';
   for (const char c : flag.name) {
     const bool kept = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    name += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : kept ? c : '_';
+    scratch_ += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : kept ? c : '_';
   }
-  return name;
+  return scratch_;
 }
 
 cl::MaybeError Sources::Load(cl::Command& root) {
   // The named file: the command line's, else its variable's.
-  std::string named;
+  std::string_view named;
+  std::string fromVariable;
   cl::Flag* fileFlag =
       options_.fileFlag.empty() ? nullptr : cl::FindCommandFlag(root, options_.fileFlag);
   if (fileFlag != nullptr) {
-    if (fileFlag->changed) {
-      named = fileFlag->value->String();
-    } else if (Find(*fileFlag) != nullptr) {
-      named = fileFlag->value->String();
-    } else if (std::string variable = VariableOf(*fileFlag); !variable.empty()) {
+    if (fileFlag->changed || Find(*fileFlag) != nullptr) {
+      fromVariable = fileFlag->value->String();
+    } else if (const std::string& variable = VariableOf(*fileFlag); !variable.empty()) {
       const char* value = std::getenv(variable.c_str());
       if (value != nullptr && *value != '\0') {
         if (cl::MaybeError error = fileFlag->value->Set(value)) return error;
         records_.push_back({fileFlag, {ValueOrigin::Kind::kVariable, variable, 0}, kVariableRank});
-        named = value;
+        fromVariable = value;
       }
     }
+    named = fromVariable;
   }
   if (loaded_ && named == loadedNamed_) return loadError_;
   loaded_ = true;
@@ -223,38 +227,51 @@ cl::MaybeError Sources::Load(cl::Command& root) {
   if (!options_.files) return std::nullopt;
   if (!internal::kFilesSupported) {
     // i25: configuration kind
-    if (!named.empty()) loadError_ = cl::Error{"configuration files are not supported by this build"};
+    if (!named.empty()) {
+      loadError_ = cl::Error{"configuration files are not supported by this build"};
+    }
     return loadError_;
   }
 
-  const std::string program =
-      options_.program.empty() ? std::string(cl::Name(root)) : options_.program;
-  const std::string tail = "/" + program + "/config.toml";
-  std::vector<std::pair<std::string, Rank>> wanted;
-  wanted.emplace_back(options_.systemFolder + tail, kSystemFile);
-  if (named.empty()) {
-    // The XDG rules: a relative or empty XDG_CONFIG_HOME is ignored; without HOME, no file.
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    if (xdg != nullptr && xdg[0] == '/') {
-      wanted.emplace_back(xdg + tail, kUserFile);
-    } else if (home != nullptr && *home != '\0') {
-      wanted.emplace_back(std::string(home) + "/.config" + tail, kUserFile);
-    }
-  }
-  for (auto& [path, rank] : wanted) {
-    internal::FileContents read = internal::ReadConfigFile(path, false);
-    if (auto* error = std::get_if<cl::Error>(&read)) return loadError_ = std::move(*error);
-    if (auto* top = std::get_if<ConfigNode>(&read)) {
+  const std::string_view program =
+      options_.program.empty() ? cl::Name(root) : std::string_view(options_.program);
+  constexpr std::string_view kTail = "/config.toml";
+  auto read = [&](std::string path, Rank rank, bool required) {
+    internal::FileContents contents = internal::ReadConfigFile(path, required);
+    if (auto* error = std::get_if<cl::Error>(&contents)) {
+      loadError_ = std::move(*error);
+    } else if (auto* top = std::get_if<ConfigNode>(&contents)) {
       files_.push_back({std::move(path), std::move(*top), rank});
     }
-  }
+    return !loadError_;
+  };
+  std::string path;
+  path.reserve(options_.systemFolder.size() + program.size() + kTail.size() + 1);
+  path += options_.systemFolder;
+  path += '/';
+  path += program;
+  path += kTail;
+  if (!read(std::move(path), kSystemFile, false)) return loadError_;
   if (!named.empty()) {
-    internal::FileContents read = internal::ReadConfigFile(named, true);
-    if (auto* error = std::get_if<cl::Error>(&read)) return loadError_ = std::move(*error);
-    files_.push_back({named, std::move(std::get<ConfigNode>(read)), kUserFile});
+    read(std::string(named), kUserFile, true);
+    return loadError_;
   }
-  return std::nullopt;
+  // The XDG rules: a relative or empty XDG_CONFIG_HOME is ignored; without HOME, no file.
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdg != nullptr && xdg[0] == '/') {
+    path = xdg;
+  } else if (home != nullptr && *home != '\0') {
+    path = home;
+    path += "/.config";
+  } else {
+    return std::nullopt;
+  }
+  path += '/';
+  path += program;
+  path += kTail;
+  read(std::move(path), kUserFile, false);
+  return loadError_;
 }
 
 cl::MaybeError Sources::CheckValue(const LoadedFile& file, const std::string& key,
@@ -371,8 +388,8 @@ cl::MaybeError Sources::Apply(cl::Command& cmd, const cl::Args& words, bool comp
     words_ = words;
     parsedBy_ = &cmd;
   }
-  const std::vector<cl::Command*> path = PathTo(cmd);
-  if (cl::MaybeError error = Load(*path.front())) return error;
+  if (cl::MaybeError error = Load(cl::Root(cmd))) return error;
+  const std::vector<cl::Command*> path = files_.empty() ? std::vector<cl::Command*>() : PathTo(cmd);
   // A run checks the tables on its own path only, so commands off it stay unbuilt.
   for (const LoadedFile& file : files_) {
     const ConfigNode* table = &file.top;
@@ -390,7 +407,7 @@ cl::MaybeError Sources::Apply(cl::Command& cmd, const cl::Args& words, bool comp
   for (cl::Flag* flag : cl::ComposeFlagSet(cmd).Enumerate()) {
     if (flag->layerFlag || flag->changed || Find(*flag) != nullptr) continue;
     if (flag->name == options_.fileFlag) continue;
-    if (std::string variable = VariableOf(*flag); !variable.empty()) {
+    if (const std::string& variable = VariableOf(*flag); !variable.empty()) {
       bool applied = false;
       if (cl::MaybeError error = FromVariable(*flag, variable, applied)) return error;
       if (applied) {
@@ -516,37 +533,38 @@ std::string DescribeSources(const cl::Command& root) {
   const Sources* sources = SourcesOf(root);
   if (sources == nullptr) return {};
   const Options& options = sources->options();
-  const std::string name(cl::Name(root));
-  const std::string program = options.program.empty() ? name : options.program;
-  std::vector<std::pair<std::string, std::string>> rows;
-  rows.emplace_back("default", "the flag's default, as help shows it");
+  const std::string_view name = cl::Name(root);
+  const std::string_view program = options.program.empty() ? name : options.program;
+  // Appended piece by piece into one buffer: every run builds this text with the tree.
+  std::string text;
+  text.reserve(900);
+  text += "Print every flag that COMMAND sees (the root by default), its value and where the\n"
+          "value came from. The words after COMMAND are read as its flags, as when it runs:\n\n  ";
+  text += name;
+  text += " config show COMMAND --FLAG=VALUE\n\n"
+          "The sources, each winning over those before it:\n"
+          "  default: the flag's default, as help shows it\n";
   if (options.files && internal::kFilesSupported) {
-    rows.emplace_back(options.systemFolder + "/" + program + "/config.toml:LINE",
-                      "the system's configuration file");
-    std::string user = "the user's, or $XDG_CONFIG_HOME/" + program + "/config.toml when set";
-    if (!options.fileFlag.empty()) user += ",\nor instead the file that --" + options.fileFlag + " names";
-    rows.emplace_back("~/.config/" + program + "/config.toml:LINE", user);
-  }
-  rows.emplace_back(options.variablePrefix.empty() ? "NAME" : options.variablePrefix + "_NAME",
-                    "the flag's environment variable, shown as [env: ...] in help");
-  rows.emplace_back("command line: WORDS", "the words typed");
-  std::size_t width = 0;
-  for (const auto& row : rows)
-    width = std::max(width, row.first.size());
-  std::string text =
-      "Print every flag that COMMAND sees (the root by default), its value and where the\n"
-      "value came from. The words after COMMAND are read as its flags, as when it runs:\n\n"
-      "  " + name + " config show COMMAND --FLAG=VALUE\n\n"
-      "Sources, each winning over those above it:\n";
-  for (const auto& [source, meaning] : rows) {
-    std::string line = "  " + source;
-    line.append(width - source.size() + 3, ' ');
-    for (const char c : meaning) {
-      line += c;
-      if (c == '\n') line.append(width + 5, ' ');
+    text += "  ";
+    text += options.systemFolder;
+    text += '/';
+    text += program;
+    text += "/config.toml:LINE: the system's configuration file\n  ~/.config/";
+    text += program;
+    text += "/config.toml:LINE: the user's ($XDG_CONFIG_HOME/";
+    text += program;
+    text += "/config.toml when that is set)";
+    if (!options.fileFlag.empty()) {
+      text += ",\n    or the file that --";
+      text += options.fileFlag;
+      text += " names instead";
     }
-    text += line + "\n";
+    text += '\n';
   }
+  text += "  ";
+  text += options.variablePrefix.empty() ? "NAME" : options.variablePrefix + "_NAME";
+  text += ": the flag's environment variable, shown in help as [env: NAME]\n"
+          "  command line: the words as typed\n";
   return text;
 }
 

@@ -4,6 +4,9 @@
 #define TOML_EXCEPTIONS 0
 #define TOML_HEADER_ONLY 1
 #define TOML_ENABLE_FORMATTERS 0
+// g++ 12 converts floats with <charconv>; the stream fallback would bring the locale's start-up
+// work into every program that links this library.
+#define TOML_FLOAT_CHARCONV 1
 #include <toml++/toml.h>
 
 #include <algorithm>
