@@ -86,6 +86,9 @@ void AddCompletion(const CompletedCommands& commands) {
   SetFlagCompletion(commands.root, "rooms-file", [](Command&, const Args&, std::string_view) {
     return cmdline::FileExtensions({"txt"});
   });
+  SetFlagCompletion(commands.root, "config", [](Command&, const Args&, std::string_view) {
+    return cmdline::FileExtensions({"toml"});
+  });
 
   Command& serve = commands.serve;
   serve.argCompletion = cmdline::NoMoreCompletions;

@@ -18,6 +18,7 @@ struct CompletedCommands {
 
 // Sets the completion sources:
 //   --rooms-file, -f   file names ending in .txt
+//   --config           file names ending in .toml
 //   serve --log-level  the levels that begin with the word, in their order
 //   rooms join         the rooms of the rooms file, then nothing
 //   send               a room, then an event, then a hint that the rest is the message

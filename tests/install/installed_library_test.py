@@ -66,9 +66,9 @@ def built(checker, what, failure):
 def check_headers(args, checker, work):
     include = os.path.join(args.prefix, "include")
     headers = sorted(os.path.relpath(h, include) for h in glob.glob(f"{include}/wavecast/*/*.h"))
-    checker.check("headers are installed for both libraries",
+    checker.check("headers are installed for every library",
                   sorted({os.path.dirname(h) for h in headers}),
-                  ["wavecast/cmdline", "wavecast/logging"])
+                  ["wavecast/cmdline", "wavecast/config", "wavecast/logging"])
     for header in headers:
         result = consumer.run([args.cxx, "-std=c++20", *WARNINGS, *args.cxx_flags.split(),
                                "-fsyntax-only", "-I", include, "-x", "c++", "-"],

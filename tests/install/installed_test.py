@@ -35,15 +35,15 @@ MAN_PAGE = "share/man/man1/wavecast.1.gz"
 # The libraries' public headers; the others stay in the source tree.
 HEADERS = ["cmdline/" + name + ".h" for name in (
     "command", "command_flags", "complete", "completion", "completions", "error", "execute",
-    "flag_values", "flags", "float_value", "help", "lookup", "manpage", "output", "stream")] + ["logging/main.h",
-                                                                  "logging/console.h"]
+    "flag_values", "flags", "float_value", "help", "lookup", "manpage", "output", "stream",
+    "value_sources")] + ["config/sources.h", "config/show.h", "logging/main.h", "logging/console.h"]
 
 
 def library_files(libdir, build_type):
     """The libraries' files, relative to the prefix, for the library folder and build type."""
     return (["include/wavecast/" + header for header in HEADERS] +
-            [f"{libdir}/libwavecast-{name}.a" for name in ("cmdline", "logging", "runtime")] +
-            [f"{libdir}/pkgconfig/wavecast-{name}.pc" for name in ("cmdline", "logging")] +
+            [f"{libdir}/libwavecast-{name}.a" for name in ("cmdline", "config", "logging", "runtime")] +
+            [f"{libdir}/pkgconfig/wavecast-{name}.pc" for name in ("cmdline", "config", "logging")] +
             [f"{libdir}/cmake/wavecast/{name}.cmake" for name in (
                 "wavecastConfig", "wavecastConfigVersion", "wavecastTargets",
                 f"wavecastTargets-{(build_type or 'noconfig').lower()}")])

@@ -35,19 +35,21 @@ void PrintTo(const RoomctlCase& roomctlCase, std::ostream* os) {
 
 const std::string kGlobalFlags =
     "Global Flags:\n"
+    "      --config string       configuration file to read instead of the user's "
+    "[env: ROOMCTL_CONFIG]\n"
     "  -f, --rooms-file string   file that lists the rooms, one per line (default "
-    "\"rooms.txt\")\n";
+    "\"rooms.txt\") [env: ROOMCTL_ROOMS_FILE]\n";
 const std::string kServeUsage =
     "Usage:\n"
     "  roomctl serve [flags]\n"
     "\n"
     "Flags:\n"
     "  -h, --help                help for serve\n"
-    "      --log-level string    log verbosity (default \"info\")\n"
-    "      --origin strings      allowed origin, repeatable\n"
-    "  -p, --port int            port to listen on (default 8080)\n"
-    "      --static-dir string   folder served as static files\n"
-    "      --tls-cert string     certificate file\n"
+    "      --log-level string    log verbosity (default \"info\") [env: ROOMCTL_LOG_LEVEL]\n"
+    "      --origin strings      allowed origin, repeatable [env: ROOMCTL_ORIGIN]\n"
+    "  -p, --port int            port to listen on (default 8080) [env: ROOMCTL_PORT]\n"
+    "      --static-dir string   folder served as static files [env: ROOMCTL_STATIC_DIR]\n"
+    "      --tls-cert string     certificate file [env: ROOMCTL_TLS_CERT]\n"
     "\n" +
     kGlobalFlags;
 const std::string kListUsage =
@@ -61,8 +63,8 @@ const std::string kSendUsage =
     "  roomctl send ROOM EVENT [MESSAGE...] [flags]\n"
     "\n"
     "Flags:\n"
-    "      --ack         wait for the acknowledgement\n"
-    "      --as string   sender's name\n"
+    "      --ack         wait for the acknowledgement [env: ROOMCTL_ACK]\n"
+    "      --as string   sender's name [env: ROOMCTL_AS]\n"
     "  -h, --help        help for send\n"
     "\n" +
     kGlobalFlags;
@@ -271,6 +273,7 @@ const RoomctlCase kCases[] = {
     // Completion requests: commands and flags, then every source of arguments and values.
     Request("CompleteCommands", {"__complete", ""},
             "completion\tGenerate the autocompletion script for the specified shell\n"
+            "config\tShow where the settings come from\n"
             "help\tHelp about any command\n"
             "rooms\tList and join rooms\n"
             "send\tSend an event to a room\n"
@@ -279,6 +282,7 @@ const RoomctlCase kCases[] = {
     Request("CompleteRoomsSubcommands", {"__complete", "rooms", ""},
             "join\tJoin a room\nlist\tPrint the rooms\n:4\n", kNoFile),
     Request("CompleteServeFlags", {"__complete", "serve", "-"},
+            "--config\tconfiguration file to read instead of the user's\n"
             "--rooms-file\tfile that lists the rooms, one per line\n"
             "-f\tfile that lists the rooms, one per line\n"
             "--help\thelp for serve\n-h\thelp for serve\n"
@@ -291,13 +295,13 @@ const RoomctlCase kCases[] = {
     // A given flag is offered no more, but the list flag may be given again.
     Request("CompleteFlagsNotYetGiven",
             {"__complete", "serve", "--port", "9000", "--origin", "a", "-f", "x", "--"},
-            "--help\thelp for serve\n--log-level\tlog verbosity\n"
+            "--config\tconfiguration file to read instead of the user's\n--help\thelp for serve\n--log-level\tlog verbosity\n"
             "--origin\tallowed origin, repeatable\n"
             "--static-dir\tfolder served as static files\n--tls-cert\tcertificate file\n:4\n",
             kNoFile),
     // A required flag is a flag name like any other, and no candidate by itself.
     Request("CompleteSendFlags", {"__complete", "send", "--"},
-            "--rooms-file\tfile that lists the rooms, one per line\n"
+            "--config\tconfiguration file to read instead of the user's\n--rooms-file\tfile that lists the rooms, one per line\n"
             "--ack\twait for the acknowledgement\n--as\tsender's name\n--help\thelp for send\n:4\n",
             kNoFile),
     Request("CompleteServeArguments", {"__complete", "serve", ""}, ":4\n", kNoFile),
