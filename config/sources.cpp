@@ -551,13 +551,13 @@ std::string DescribeSources(const cl::Command& root) {
     text += program;
     text += "/config.toml:LINE: the system's configuration file\n  ~/.config/";
     text += program;
-    text += "/config.toml:LINE: the user's ($XDG_CONFIG_HOME/";
+    text += "/config.toml:LINE: the user's file, or $XDG_CONFIG_HOME/";
     text += program;
-    text += "/config.toml when that is set)";
+    text += "/config.toml\n    when that is set";
     if (!options.fileFlag.empty()) {
-      text += ",\n    or the file that --";
+      text += ", or instead the file that --";
       text += options.fileFlag;
-      text += " names instead";
+      text += " names";
     }
     text += '\n';
   }
