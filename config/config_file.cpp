@@ -16,6 +16,9 @@ cmdline::Error Failure(const std::string& path, const char* reason) {
   return cmdline::Error{"cannot read configuration file \"" + path + "\": " + reason};
 }
 
+constexpr const char* kTooDeep = "nested deeper than 64 levels";
+static_assert(kMaxDepth == 64, "the message names the depth");
+
 }  // namespace
 
 // A file is read on every run of the program that has it, completion included: it is opened
@@ -60,7 +63,7 @@ FileContents ReadConfigFile(const std::string& path, bool required) {
   return std::move(std::get<ConfigNode>(parsed));
 }
 
-std::pair<std::uint32_t, std::uint32_t> TooDeep(std::string_view text) {
+Refusal CheckStructure(std::string_view text) {
   enum class State { kPlain, kComment, kBasic, kLiteral, kMultiBasic, kMultiLiteral };
   State state = State::kPlain;
   int depth = 0;
@@ -131,7 +134,7 @@ std::pair<std::uint32_t, std::uint32_t> TooDeep(std::string_view text) {
       case '[':
       case '{':
         dots = 0;
-        if (++depth > kMaxDepth) return {line, column};
+        if (++depth > kMaxDepth) return {line, column, kTooDeep};
         break;
       case ']':
       case '}':
@@ -139,7 +142,7 @@ std::pair<std::uint32_t, std::uint32_t> TooDeep(std::string_view text) {
         if (depth > 0) --depth;
         break;
       case '.':
-        if (++dots > kMaxDepth) return {line, column};
+        if (++dots > kMaxDepth) return {line, column, kTooDeep};
         break;
       case '=':
       case ',':
@@ -147,10 +150,13 @@ std::pair<std::uint32_t, std::uint32_t> TooDeep(std::string_view text) {
         dots = 0;
         break;
       default:
+        if (static_cast<unsigned char>(c) >= 0x80) {
+          return {line, column, "only ASCII is allowed outside strings and comments"};
+        }
         break;
     }
   }
-  return {0, 0};
+  return {};
 }
 
 }  // namespace wavecast::config::internal

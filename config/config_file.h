@@ -54,8 +54,15 @@ using FileContents = std::variant<ConfigNode, NoFile, cmdline::Error>;
 // read. A missing file is NoFile unless `required`, when it is an error like any other.
 FileContents ReadConfigFile(const std::string& path, bool required);
 
-// The first line and column where `text` nests deeper than kMaxDepth, outside strings and
-// comments: brackets and braces, and the dots of one key. Line 0 when it does not.
-std::pair<std::uint32_t, std::uint32_t> TooDeep(std::string_view text);
+// What the reader refuses before the TOML library sees the text, outside strings and
+// comments: nesting deeper than kMaxDepth (brackets and braces, and the dots of one key), and
+// bytes outside ASCII, which TOML allows only in strings and comments (and on which the
+// library's own checks are not safe). The first such place, or line 0 when there is none.
+struct Refusal {
+  std::uint32_t line = 0;
+  std::uint32_t column = 0;
+  const char* what = "";
+};
+Refusal CheckStructure(std::string_view text);
 
 }  // namespace wavecast::config::internal

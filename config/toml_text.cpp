@@ -88,9 +88,9 @@ ConfigNode Convert(const toml::node& node) {
 std::variant<ConfigNode, cmdline::Error> ParseConfigText(std::string_view text,
                                                          const std::string& path) {
   // i25: configuration kind for each error
-  if (const auto [line, column] = TooDeep(text); line != 0) {
-    return cmdline::Error{"nested deeper than " + std::to_string(kMaxDepth) + " levels in " +
-                          path + ":" + std::to_string(line) + ":" + std::to_string(column)};
+  if (const Refusal refusal = CheckStructure(text); refusal.line != 0) {
+    return cmdline::Error{"syntax error in " + path + ":" + std::to_string(refusal.line) + ":" +
+                          std::to_string(refusal.column) + ": " + refusal.what};
   }
   toml::parse_result parsed = toml::parse(text, std::string_view(path));
   if (!parsed) {

@@ -1,0 +1,384 @@
+// Values from variables and configuration files: the precedence of the sources for each kind
+// of flag, the tables of a file along the run's path, where each value came from, and the
+// messages of every refusal. Each test runs a small tree with its sources on, in a folder of
+// its own that holds the system folder and HOME.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/execute.h"
+#include "wavecast/cmdline/flag_values.h"
+#include "wavecast/cmdline/float_value.h"
+#include "wavecast/cmdline/stream.h"
+#include "wavecast/config/show.h"
+#include "wavecast/config/sources.h"
+
+namespace wavecast::config {
+namespace {
+
+namespace cl = cmdline;
+namespace fs = std::filesystem;
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  ConfigTest() : folder_(fs::temp_directory_path() / ("config-test-" + std::to_string(getpid()))) {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "etc/app");
+    fs::create_directories(folder_ / "home/.config/app");
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "APP_NAME", "APP_PORT", "APP_VERBOSE",
+                             "APP_TAGS", "APP_RATIO", "APP_LEVEL", "APP_CONFIG", "APP_AS"}) {
+      unsetenv(name);
+    }
+    Setenv("HOME", Home());
+
+    cl::FlagSet& persistent = cl::PersistentFlags(root_);
+    cl::DefineStringFlag(persistent, "config", "", "", "file to read instead of the user's");
+    cl::DefineStringFlag(persistent, "name", "n", "anon", "a text");
+    cl::DefineBoolFlag(persistent, "rooms", "", false, "named like a command");
+    cl::FlagSet& flags = cl::Flags(serve_);
+    cl::DefineIntFlag(flags, "port", "p", 8080, "an integer");
+    cl::DefineFloatFlag(flags, "ratio", "", 0.5, "a number");
+    cl::DefineBoolFlag(flags, "verbose", "v", false, "a boolean");
+    cl::DefineStringsFlag(flags, "tags", "", {}, "a list");
+    cl::DefineChoiceFlag(flags, "level", "", {"low", "mid", "high"}, "low", "a choice");
+    cl::DefineStringFlag(flags, "old", "", "", "deprecated").deprecated = "use --name";
+    cl::DefineStringFlag(cl::Flags(join_), "as", "", "", "required").required = true;
+    cl::AddCommand(root_, {&serve_, &rooms_});
+    cl::AddCommand(rooms_, {&join_});
+    AddConfigCommand(root_);
+  }
+  ~ConfigTest() override { fs::remove_all(folder_); }
+
+  static void Setenv(const char* name, const std::string& value) {
+    setenv(name, value.c_str(), 1);
+  }
+  std::string Home() const { return (folder_ / "home").string(); }
+  std::string SystemFile() const { return (folder_ / "etc/app/config.toml").string(); }
+  std::string UserFile() const { return Home() + "/.config/app/config.toml"; }
+  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+
+  static void Write(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr) << path;
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), out), text.size());
+    ASSERT_EQ(std::fclose(out), 0);
+  }
+
+  struct Outcome {
+    std::string out, err, error;
+  };
+  Outcome Run(const cl::Args& args) {
+    cl::StringStream out;
+    cl::StringStream err;
+    cl::SetStandardStreamsForTesting(&out, &err);
+    const cl::RunResult result = cl::RunCommandLine(root_, args);
+    cl::SetStandardStreamsForTesting(nullptr, nullptr);
+    return {out.str(), err.str(), result.error ? result.error->text : ""};
+  }
+
+  // The value of serve's flag as help writes it, and its source in words.
+  std::string Seen(std::string_view flag) {
+    const cl::Flag* found = cl::FindCommandFlag(serve_, flag);
+    return found->value->String() + " " + SourceText(ValueSource(serve_, flag));
+  }
+
+  fs::path folder_;
+  cl::Command root_{.use = "app"};
+  cl::Command serve_{.use = "serve",
+                     .action = [](cl::Command&, const cl::Args&) { return cl::MaybeError{}; }};
+  cl::Command rooms_{.use = "rooms"};
+  cl::Command join_{.use = "join ROOM", .action = [](cl::Command&, const cl::Args&) {
+                      return cl::MaybeError{};
+                    }};
+  std::unique_ptr<cl::ValueSources> sources_ = EnableSources(
+      root_, {.variablePrefix = "APP", .files = true, .fileFlag = "config",
+              .systemFolder = (folder_ / "etc").string()});
+};
+
+// Each kind of flag, with a value per source as that source writes it, and the value it reads
+// as (the flag's text form); the system file sets serve's table, the user file the top level
+// for the root's flag, so that the user's shallower table still wins over the system's deeper.
+struct KindRow {
+  const char* flag;
+  bool rootFlag;
+  const char* systemValue;
+  const char* userValue;
+  const char* variable;
+  const char* variableValue;
+  const char* typed;
+  std::array<const char*, 4> shown;  // system, user, variable, command line
+  const char* defaultShown;
+};
+
+const KindRow kKinds[] = {
+    {"name", true, "\"sys\"", "\"usr\"", "APP_NAME", "env", "--name=cli",
+     {"sys", "usr", "env", "cli"}, "anon"},
+    {"port", false, "1", "2", "APP_PORT", "3", "-p4", {"1", "2", "3", "4"}, "8080"},
+    {"ratio", false, "1.25", "2", "APP_RATIO", "3.5", "--ratio=4e1",
+     {"1.25", "2", "3.5", "40"}, "0.5"},
+    {"verbose", false, "true", "false", "APP_VERBOSE", "True", "-v", {"true", "false", "true", "true"},
+     "false"},
+    {"tags", false, "[\"a,b\", \"c\"]", "[]", "APP_TAGS", "d,e", "--tags=f",
+     {"[a,b,c]", "[]", "[d,e]", "[f]"}, "[]"},
+    {"level", false, "\"mid\"", "\"high\"", "APP_LEVEL", "mid", "--level=high",
+     {"mid", "high", "mid", "high"}, "low"},
+};
+
+TEST_F(ConfigTest, EachSourceWinsOverThoseBelowItForEveryKind) {
+  for (const KindRow& row : kKinds) {
+    for (unsigned present = 0; present < 16; ++present) {
+      SCOPED_TRACE(std::string(row.flag) + " sources " + std::to_string(present));
+      const std::string key = std::string(row.flag) + " = ";
+      fs::remove(SystemFile());
+      fs::remove(UserFile());
+      unsetenv(row.variable);
+      if ((present & 1) != 0) Write(SystemFile(), "\n[serve]\n" + key + row.systemValue + "\n");
+      if ((present & 2) != 0) {
+        Write(UserFile(), row.rootFlag ? key + row.userValue + "\n"
+                                       : "[serve]\n" + key + row.userValue + "\n");
+      }
+      if ((present & 4) != 0) Setenv(row.variable, row.variableValue);
+      cl::Args args = {"serve"};
+      if ((present & 8) != 0) args.emplace_back(row.typed);
+      const Outcome outcome = Run(args);
+      ASSERT_EQ(outcome.error, "");
+
+      std::string want = row.defaultShown + std::string(" default");
+      if ((present & 1) != 0) want = std::string(row.shown[0]) + " " + SystemFile() + ":3";
+      if ((present & 2) != 0) {
+        want = std::string(row.shown[1]) + " " + UserFile() + (row.rootFlag ? ":1" : ":2");
+      }
+      if ((present & 4) != 0) want = std::string(row.shown[2]) + " " + row.variable;
+      if ((present & 8) != 0) want = std::string(row.shown[3]) + " command line: " + row.typed;
+      EXPECT_EQ(Seen(row.flag), want);
+      unsetenv(row.variable);
+      // The next run starts from the defaults again, as a new process would.
+      cl::FindCommandFlag(serve_, row.flag)->changed = false;
+      (void)cl::FindCommandFlag(serve_, row.flag)->value->Set(row.defaultShown[0] == '['
+                                                                  ? ""
+                                                                  : row.defaultShown);
+    }
+  }
+}
+
+TEST_F(ConfigTest, TheDeepestTableOnThePathWins) {
+  Write(UserFile(), "name = \"top\"\n[rooms]\nname = \"rooms\"\n[rooms.join]\nname = \"join\"\n");
+  ASSERT_EQ(Run({"rooms", "join", "x", "--as", "a"}).error, "");
+  EXPECT_EQ(SourceText(ValueSource(join_, "name")), UserFile() + ":5");
+  EXPECT_EQ(cl::GetString(join_, "name"), "join");
+}
+
+TEST_F(ConfigTest, ANamedFileReplacesTheUsersAndTheSystemFileStays) {
+  Write(SystemFile(), "name = \"sys\"\n[serve]\nport = 1\n");
+  Write(UserFile(), "[serve]\nport = 2\nratio = 2.5\n");
+  Write(Path("named.toml"), "[serve]\nport = 3\n");
+  ASSERT_EQ(Run({"serve", "--config", Path("named.toml")}).error, "");
+  EXPECT_EQ(Seen("port"), "3 " + Path("named.toml") + ":2");
+  EXPECT_EQ(Seen("ratio"), "0.5 default");
+  EXPECT_EQ(Seen("name"), "sys " + SystemFile() + ":1");
+}
+
+TEST_F(ConfigTest, TheUsersFileFollowsTheXdgRules) {
+  Write(UserFile(), "name = \"home\"\n");
+  Write(Path("xdg/app/config.toml"), "name = \"xdg\"\n");
+  struct Row {
+    const char* xdg;  // null: unset
+    bool home;
+    const char* want;
+  };
+  const std::string xdg = Path("xdg");
+  const Row rows[] = {{nullptr, true, "home"}, {xdg.c_str(), true, "xdg"}, {"", true, "home"},
+                      {"xdg", true, "home"}, {nullptr, false, "anon"}, {xdg.c_str(), false, "xdg"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.xdg == nullptr ? "(unset)" : row.xdg) + (row.home ? " home" : ""));
+    if (row.xdg == nullptr) {
+      unsetenv("XDG_CONFIG_HOME");
+    } else {
+      Setenv("XDG_CONFIG_HOME", row.xdg);
+    }
+    if (row.home) {
+      Setenv("HOME", Home());
+    } else {
+      unsetenv("HOME");
+    }
+    ASSERT_EQ(Run({"serve"}).error, "");
+    EXPECT_EQ(cl::GetString(serve_, "name"), row.want);
+    (void)cl::FindCommandFlag(serve_, "name")->value->Set("anon");
+  }
+}
+
+TEST_F(ConfigTest, ATableIsACommandAndAValueAFlagThoughTheyShareAName) {
+  Write(UserFile(), "rooms = true\n");
+  ASSERT_EQ(Run({"serve"}).error, "");
+  EXPECT_TRUE(cl::GetBool(serve_, "rooms"));
+  Write(UserFile(), "[rooms]\nname = \"r\"\n");
+  ASSERT_EQ(Run({"rooms", "join", "x", "--as", "a"}).error, "");
+  EXPECT_EQ(cl::GetString(join_, "name"), "r");
+}
+
+TEST_F(ConfigTest, OtherSourcesSatisfyARequiredFlagButAreNotTyped) {
+  Setenv("APP_AS", "ann");
+  ASSERT_EQ(Run({"rooms", "join", "x"}).error, "");
+  EXPECT_FALSE(cl::FindCommandFlag(join_, "as")->changed);
+  unsetenv("APP_AS");
+  Write(UserFile(), "[rooms.join]\nas = \"bo\"\n");
+  cl::CandidateResult found = cl::ComputeCandidates(root_, {"rooms", "join"}, "--a");
+  EXPECT_EQ(found.error, std::nullopt);
+  EXPECT_EQ(found.completions.candidates, std::vector<std::string>{"--as\trequired"});
+}
+
+TEST_F(ConfigTest, EmptyVariablesCountAsUnsetExceptForTextsAndLists) {
+  Write(UserFile(), "name = \"file\"\n[serve]\nport = 5\ntags = [\"t\"]\nlevel = \"mid\"\n");
+  for (const char* name : {"APP_NAME", "APP_PORT", "APP_TAGS", "APP_LEVEL"})
+    Setenv(name, "");
+  ASSERT_EQ(Run({"serve"}).error, "");
+  EXPECT_EQ(Seen("name"), " APP_NAME");
+  EXPECT_EQ(Seen("port"), "5 " + UserFile() + ":3");
+  EXPECT_EQ(Seen("tags"), "[] APP_TAGS");
+  EXPECT_EQ(Seen("level"), "mid " + UserFile() + ":5");
+}
+
+TEST_F(ConfigTest, ADeprecatedFlagFromAFileSaysSoOnceNamingTheFile) {
+  Write(UserFile(), "[serve]\nold = \"x\"\n");
+  const Outcome outcome = Run({"config", "show", "serve"});
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.err,
+            "Flag --old has been deprecated, use --name (set in " + UserFile() + ":2)\n");
+}
+
+TEST_F(ConfigTest, HelpNamesEachVariableAndABindingReplacesThePrefixsName) {
+  BindVariable(serve_, "port", "PORT");
+  BindVariable(serve_, "ratio", "");
+  Setenv("PORT", "7");
+  ASSERT_EQ(Run({"serve"}).error, "");
+  unsetenv("PORT");
+  EXPECT_EQ(Seen("port"), "7 PORT");
+  const std::string help = Run({"serve", "--help"}).out;
+  EXPECT_NE(help.find("an integer (default 8080) [env: PORT]\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("a number (default 0.5)\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("help for serve\n"), std::string::npos) << help;
+}
+
+TEST_F(ConfigTest, ShowListsEveryFlagWithItsValueAndSource) {
+  Write(UserFile(), "[serve]\nport = 9000\n");
+  Setenv("APP_LEVEL", "high");
+  const Outcome outcome = Run({"config", "show", "serve", "-v", "--tags", "a", "--tags=b"});
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.out, "config    \"\"       default\n"
+                         "level     \"high\"   APP_LEVEL\n"
+                         "name      \"anon\"   default\n"
+                         "old       \"\"       default\n"
+                         "port      9000     " + UserFile() + ":2\n"
+                         "ratio     0.5      default\n"
+                         "rooms     false    default\n"
+                         "tags      [a,b]    command line: --tags a --tags=b\n"
+                         "verbose   true     command line: -v\n");
+}
+
+// Refusals, each naming the file (or variable), the line and the column where there is one.
+struct ErrorRow {
+  const char* name;
+  std::string file;      // the user's file, if not empty
+  const char* variable;  // NAME=value, or empty
+  cl::Args args;
+  std::string error;  // "FILE" stands for the user file's path
+};
+
+TEST_F(ConfigTest, EveryRefusalSaysWhatAndWhere) {
+  const std::string deep = std::string(65, '[');
+  const std::string dots = "a" + std::string(65, '.');
+  const std::vector<ErrorRow> rows = {
+      {"syntax", "[serve]\nport = \n", "", {"serve"},
+       "syntax error in FILE:2:8: Error while parsing key-value pair: expected value, saw '\\n'"},
+      {"unknown key", "[serve]\nport = 1\nprot = 2\n", "", {"serve"},
+       "unknown key \"prot\" in FILE:3"},
+      {"key of a command off the path is checked by show", "[rooms.join]\nprot = 2\n", "",
+       {"config", "show"}, "unknown key \"prot\" in FILE:2"},
+      {"unknown table", "[serve]\n[x]\n", "", {"serve"}, "unknown command \"x\" in FILE:2"},
+      {"help is no key", "help = true\n", "", {"serve"}, "unknown key \"help\" in FILE:1"},
+      {"a table for a flag", "[serve.port]\n", "", {"serve"}, "unknown command \"port\" in FILE:1"},
+      {"integer", "[serve]\nport = \"x\"\n", "", {"serve"}, "\"port\" in FILE:2 must be an integer"},
+      {"number", "[serve]\nratio = true\n", "", {"serve"}, "\"ratio\" in FILE:2 must be a number"},
+      {"boolean", "[serve]\nverbose = 1\n", "", {"serve"},
+       "\"verbose\" in FILE:2 must be a boolean"},
+      {"list", "[serve]\ntags = [1]\n", "", {"serve"},
+       "\"tags\" in FILE:2 must be an array of strings"},
+      {"text", "name = 1\n", "", {"serve"}, "\"name\" in FILE:1 must be a string"},
+      {"the file flag", "config = \"x\"\n", "", {"serve"},
+       "\"config\" in FILE:1 cannot be set in a configuration file"},
+      {"the flag's own check", "[serve]\nlevel = \"loud\"\n", "", {"serve"},
+       "invalid argument \"loud\" for \"--level\" flag (from FILE:2): must be one of \"low\", "
+       "\"mid\", \"high\""},
+      {"invalid UTF-8", "name = \"\xff\"\n", "", {"serve"},
+       "syntax error in FILE:1:8: Encountered invalid utf-8 sequence"},
+      {"nested arrays", "[serve]\ntags = " + deep, "", {"serve"},
+       "syntax error in FILE:2:72: nested deeper than 64 levels"},
+      {"a key of many parts", dots + " = 1\n", "", {"serve"},
+       "syntax error in FILE:1:66: nested deeper than 64 levels"},
+      {"outside ASCII outside a string", "a\xcb\x8doom = 1\n", "", {"serve"},
+       "syntax error in FILE:1:2: only ASCII is allowed outside strings and comments"},
+      {"variable", "", "APP_PORT=x1", {"serve"},
+       "invalid argument \"x1\" for \"-p, --port\" flag (from APP_PORT): ParseInt: parsing \"x1\": "
+       "invalid syntax"},
+      {"missing named file", "", "", {"serve", "--config", "/nonexistent/a.toml"},
+       "cannot read configuration file \"/nonexistent/a.toml\": No such file or directory"},
+      {"named file from its variable", "", "APP_CONFIG=/nonexistent/b.toml", {"serve"},
+       "cannot read configuration file \"/nonexistent/b.toml\": No such file or directory"},
+  };
+  for (const ErrorRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove(UserFile());
+    if (!row.file.empty()) Write(UserFile(), row.file);
+    std::string variable;
+    if (*row.variable != '\0') {
+      const std::string entry = row.variable;
+      variable = entry.substr(0, entry.find('='));
+      Setenv(variable.c_str(), entry.substr(entry.find('=') + 1));
+    }
+    std::string want = row.error;
+    if (const auto at = want.find("FILE"); at != std::string::npos) want.replace(at, 4, UserFile());
+    EXPECT_EQ(Run(row.args).error, want);
+    if (!variable.empty()) unsetenv(variable.c_str());
+    cl::FindCommandFlag(serve_, "config")->changed = false;
+  }
+}
+
+TEST_F(ConfigTest, FilesThatAreNotRegularOrTooLargeAreRefused) {
+  fs::create_directories(UserFile());
+  EXPECT_EQ(Run({"serve"}).error,
+            "cannot read configuration file \"" + UserFile() + "\": Is a directory");
+  fs::remove(UserFile());
+  ASSERT_EQ(mkfifo(UserFile().c_str(), 0600), 0);
+  EXPECT_EQ(Run({"serve"}).error,
+            "cannot read configuration file \"" + UserFile() + "\": not a regular file");
+  fs::remove(UserFile());
+  Write(UserFile(), "# big\n" + std::string(std::size_t{1} << 20, '\n'));
+  EXPECT_EQ(Run({"serve"}).error,
+            "cannot read configuration file \"" + UserFile() + "\": larger than 1 MiB");
+  fs::remove(UserFile());
+  Write(UserFile(), std::string(std::size_t{1} << 20, '\n'));
+  EXPECT_EQ(Run({"serve"}).error, "");
+}
+
+TEST_F(ConfigTest, CompletionReportsAFileErrorWithTheErrorDirective) {
+  Write(UserFile(), "[x]\n");
+  cl::CandidateResult found = cl::ComputeCandidates(root_, {"serve"}, "");
+  EXPECT_EQ(found.completions.directive, cl::Directive::kError);
+  EXPECT_TRUE(found.completions.candidates.empty());
+  ASSERT_TRUE(found.error.has_value());
+  EXPECT_EQ(found.error->text, "unknown command \"x\" in " + UserFile() + ":1");
+}
+
+}  // namespace
+}  // namespace wavecast::config
