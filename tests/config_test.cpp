@@ -29,6 +29,11 @@ namespace {
 namespace cl = cmdline;
 namespace fs = std::filesystem;
 
+// Whether this build reads files at all (without toml++ it serves variables only).
+constexpr bool kFiles = WAVECAST_CONFIG_FILES != 0;
+#define SKIP_WITHOUT_FILES() \
+  if (!kFiles) GTEST_SKIP() << "this build reads no configuration files"
+
 class ConfigTest : public ::testing::Test {
  protected:
   ConfigTest() : folder_(fs::temp_directory_path() / ("config-test-" + std::to_string(getpid()))) {
@@ -136,6 +141,7 @@ const KindRow kKinds[] = {
 };
 
 TEST_F(ConfigTest, EachSourceWinsOverThoseBelowItForEveryKind) {
+  SKIP_WITHOUT_FILES();
   for (const KindRow& row : kKinds) {
     for (unsigned present = 0; present < 16; ++present) {
       SCOPED_TRACE(std::string(row.flag) + " sources " + std::to_string(present));
@@ -173,6 +179,7 @@ TEST_F(ConfigTest, EachSourceWinsOverThoseBelowItForEveryKind) {
 }
 
 TEST_F(ConfigTest, TheDeepestTableOnThePathWins) {
+  SKIP_WITHOUT_FILES();
   Write(UserFile(), "name = \"top\"\n[rooms]\nname = \"rooms\"\n[rooms.join]\nname = \"join\"\n");
   ASSERT_EQ(Run({"rooms", "join", "x", "--as", "a"}).error, "");
   EXPECT_EQ(SourceText(ValueSource(join_, "name")), UserFile() + ":5");
@@ -180,6 +187,7 @@ TEST_F(ConfigTest, TheDeepestTableOnThePathWins) {
 }
 
 TEST_F(ConfigTest, ANamedFileReplacesTheUsersAndTheSystemFileStays) {
+  SKIP_WITHOUT_FILES();
   Write(SystemFile(), "name = \"sys\"\n[serve]\nport = 1\n");
   Write(UserFile(), "[serve]\nport = 2\nratio = 2.5\n");
   Write(Path("named.toml"), "[serve]\nport = 3\n");
@@ -190,6 +198,7 @@ TEST_F(ConfigTest, ANamedFileReplacesTheUsersAndTheSystemFileStays) {
 }
 
 TEST_F(ConfigTest, TheUsersFileFollowsTheXdgRules) {
+  SKIP_WITHOUT_FILES();
   Write(UserFile(), "name = \"home\"\n");
   Write(Path("xdg/app/config.toml"), "name = \"xdg\"\n");
   struct Row {
@@ -219,6 +228,7 @@ TEST_F(ConfigTest, TheUsersFileFollowsTheXdgRules) {
 }
 
 TEST_F(ConfigTest, ATableIsACommandAndAValueAFlagThoughTheyShareAName) {
+  SKIP_WITHOUT_FILES();
   Write(UserFile(), "rooms = true\n");
   ASSERT_EQ(Run({"serve"}).error, "");
   EXPECT_TRUE(cl::GetBool(serve_, "rooms"));
@@ -228,6 +238,7 @@ TEST_F(ConfigTest, ATableIsACommandAndAValueAFlagThoughTheyShareAName) {
 }
 
 TEST_F(ConfigTest, OtherSourcesSatisfyARequiredFlagButAreNotTyped) {
+  SKIP_WITHOUT_FILES();
   Setenv("APP_AS", "ann");
   ASSERT_EQ(Run({"rooms", "join", "x"}).error, "");
   EXPECT_FALSE(cl::FindCommandFlag(join_, "as")->changed);
@@ -239,6 +250,7 @@ TEST_F(ConfigTest, OtherSourcesSatisfyARequiredFlagButAreNotTyped) {
 }
 
 TEST_F(ConfigTest, EmptyVariablesCountAsUnsetExceptForTextsAndLists) {
+  SKIP_WITHOUT_FILES();
   Write(UserFile(), "name = \"file\"\n[serve]\nport = 5\ntags = [\"t\"]\nlevel = \"mid\"\n");
   for (const char* name : {"APP_NAME", "APP_PORT", "APP_TAGS", "APP_LEVEL"})
     Setenv(name, "");
@@ -250,6 +262,7 @@ TEST_F(ConfigTest, EmptyVariablesCountAsUnsetExceptForTextsAndLists) {
 }
 
 TEST_F(ConfigTest, ADeprecatedFlagFromAFileSaysSoOnceNamingTheFile) {
+  SKIP_WITHOUT_FILES();
   Write(UserFile(), "[serve]\nold = \"x\"\n");
   const Outcome outcome = Run({"config", "show", "serve"});
   EXPECT_EQ(outcome.error, "");
@@ -271,6 +284,7 @@ TEST_F(ConfigTest, HelpNamesEachVariableAndABindingReplacesThePrefixsName) {
 }
 
 TEST_F(ConfigTest, ShowListsEveryFlagWithItsValueAndSource) {
+  SKIP_WITHOUT_FILES();
   Write(UserFile(), "[serve]\nport = 9000\n");
   Setenv("APP_LEVEL", "high");
   const Outcome outcome = Run({"config", "show", "serve", "-v", "--tags", "a", "--tags=b"});
@@ -296,6 +310,7 @@ struct ErrorRow {
 };
 
 TEST_F(ConfigTest, EveryRefusalSaysWhatAndWhere) {
+  SKIP_WITHOUT_FILES();
   const std::string deep = std::string(65, '[');
   const std::string dots = "a" + std::string(65, '.');
   const std::vector<ErrorRow> rows = {
@@ -355,6 +370,7 @@ TEST_F(ConfigTest, EveryRefusalSaysWhatAndWhere) {
 }
 
 TEST_F(ConfigTest, FilesThatAreNotRegularOrTooLargeAreRefused) {
+  SKIP_WITHOUT_FILES();
   fs::create_directories(UserFile());
   EXPECT_EQ(Run({"serve"}).error,
             "cannot read configuration file \"" + UserFile() + "\": Is a directory");
@@ -372,12 +388,25 @@ TEST_F(ConfigTest, FilesThatAreNotRegularOrTooLargeAreRefused) {
 }
 
 TEST_F(ConfigTest, CompletionReportsAFileErrorWithTheErrorDirective) {
+  SKIP_WITHOUT_FILES();
   Write(UserFile(), "[x]\n");
   cl::CandidateResult found = cl::ComputeCandidates(root_, {"serve"}, "");
   EXPECT_EQ(found.completions.directive, cl::Directive::kError);
   EXPECT_TRUE(found.completions.candidates.empty());
   ASSERT_TRUE(found.error.has_value());
   EXPECT_EQ(found.error->text, "unknown command \"x\" in " + UserFile() + ":1");
+}
+
+TEST_F(ConfigTest, WithoutFilesABuildServesVariablesAndRefusesANamedFile) {
+  if (kFiles) GTEST_SKIP() << "this build reads configuration files";
+  Write(UserFile(), "[serve]\nport = 1\n");
+  Setenv("APP_RATIO", "2.5");
+  ASSERT_EQ(Run({"serve"}).error, "");
+  unsetenv("APP_RATIO");
+  EXPECT_EQ(Seen("port"), "8080 default");
+  EXPECT_EQ(Seen("ratio"), "2.5 APP_RATIO");
+  EXPECT_EQ(Run({"serve", "--config", UserFile()}).error,
+            "configuration files are not supported by this build");
 }
 
 }  // namespace

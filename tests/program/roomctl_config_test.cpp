@@ -4,6 +4,7 @@
 // team.toml is a file to name with --config.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@
 
 namespace wavecast::program {
 namespace {
+
+// Whether this build reads files at all (without toml++ it serves variables only); the cases
+// that need files are skipped without them.
+constexpr bool kFiles = WAVECAST_CONFIG_FILES != 0;
 
 struct ConfigCase {
   const char* name;
@@ -75,7 +80,7 @@ const ConfigCase kCases[] = {
     {"ShowRoot", {"config", "show"}, {kHome}, Golden("config_show_root"), "", 0},
     {"ShowServe", {"config", "show", "serve", "--origin", "a", "--origin", "b"},
      {kHome, "ROOMCTL_TLS_CERT=cert.pem"}, Golden("config_show_serve"), "", 0},
-    {"ShowHelp", {"config", "show", "--help"}, {}, Golden("help_config_show"), "", 0},
+    {"ShowHelp", {"config", "show", "--help"}, {kHome}, Golden("help_config_show"), "", 0},
     {"ShowUnknownCommand", {"config", "show", "bogus"}, {}, "",
      Golden("config_show_unknown_command"), 1},
 };
@@ -84,6 +89,11 @@ class RoomctlConfigTest : public ::testing::TestWithParam<ConfigCase> {};
 
 TEST_P(RoomctlConfigTest, OutputsAndStatus) {
   const ConfigCase& configCase = GetParam();
+  const bool needsFiles = std::any_of(configCase.env.begin(), configCase.env.end(),
+                                      [](const std::string& e) { return e.starts_with("HOME="); }) ||
+                          std::find(configCase.args.begin(), configCase.args.end(), "--config") !=
+                              configCase.args.end();
+  if (needsFiles && !kFiles) GTEST_SKIP() << "this build reads no configuration files";
   const RunResult result = RunProgram(configCase.args, DefaultEnv(configCase.env));
   ASSERT_FALSE(result.timedOut) << "the run did not end";
   EXPECT_EQ(result.termSignal, 0) << "killed by a signal";
@@ -104,6 +114,7 @@ struct FailureCase {
   std::vector<std::string> args;
   std::vector<std::string> env;
   std::string error;
+  bool needsFiles = true;
   std::string useLine = "serve [flags]";
 };
 
@@ -112,10 +123,12 @@ const FailureCase kFailures[] = {
      "unknown key \"prot\" in typo/.config/roomctl/config.toml:3"},
     {"InvalidVariable", {"serve"}, {"ROOMCTL_PORT=abc"},
      "invalid argument \"abc\" for \"-p, --port\" flag (from ROOMCTL_PORT): ParseInt: parsing "
-     "\"abc\": invalid syntax"},
+     "\"abc\": invalid syntax",
+     false},
     {"ChoiceFromAVariable", {"serve"}, {"ROOMCTL_LOG_LEVEL=loud"},
      "invalid argument \"loud\" for \"--log-level\" flag (from ROOMCTL_LOG_LEVEL): must be one "
-     "of \"error\", \"warn\", \"info\", \"debug\", \"trace\""},
+     "of \"error\", \"warn\", \"info\", \"debug\", \"trace\"",
+     false},
     {"MissingNamedFile", {"--config", "missing.toml", "serve"}, {},
      "cannot read configuration file \"missing.toml\": No such file or directory"},
     {"NamedFileIsAFolder", {"--config", "home", "serve"}, {},
@@ -123,13 +136,14 @@ const FailureCase kFailures[] = {
     {"BooleanVariable", {"send", "lobby", "e", "--as", "ann"}, {"ROOMCTL_ACK=maybe"},
      "invalid argument \"maybe\" for \"--ack\" flag (from ROOMCTL_ACK): ParseBool: parsing "
      "\"maybe\": invalid syntax",
-     "send ROOM EVENT [MESSAGE...] [flags]"},
+     false, "send ROOM EVENT [MESSAGE...] [flags]"},
 };
 
 class RoomctlConfigFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(RoomctlConfigFailureTest, ErrorLineThenUsage) {
   const FailureCase& failure = GetParam();
+  if (failure.needsFiles && !kFiles) GTEST_SKIP() << "this build reads no configuration files";
   const RunResult result = RunProgram(failure.args, DefaultEnv(failure.env));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.out, "");
