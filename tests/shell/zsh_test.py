@@ -159,6 +159,11 @@ TMUX = [
          ["$ wavecast folder/" + CURSOR], answer="a)|:>m21|(\n:8\n"),
     Tmux("the other extensions still filter", ["wavecast ", TAB],
          ["$ wavecast " + CURSOR, "beta.yaml  folder/"], answer="$(touch m22)\nyaml\nc++\n:8\n"),
+    # Typed words in an open single quote stay text for the file names too (each command would
+    # leave its file in the working folder).
+    *[Tmux(f"file names for {typed}, never run", ["wavecast " + typed, TAB],
+           ["$ wavecast " + typed + CURSOR], answer=answer)
+      for typed, answer in (("'$(touch m25)", "txt\n:8\n"), ("'$((a[$(touch m26)]))/", ":16\n"))],
     # A folder answer is a path prefix: names that read as syntax are never run.
     Tmux("folder names inside a folder, never run", ["wavecast ", TAB],
          ["$ wavecast \\$\\(\\(a\\[\\$\\(touch\\ m11\\)\\]\\)\\)/" + CURSOR],
