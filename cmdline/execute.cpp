@@ -35,6 +35,7 @@ void ReportLookupError(const Command& selected, const Error& error) {
 
 void ReportExecutionError(const Command& root, const Command& selected, const Error& error) {
   PrintErrLn(root, {"Error:", error.text});
+  if (error.kind == ErrorKind::kActionFailed && !root.usageAfterActionError) return;
   PrintLn(root, {UsageText(selected)});
 }
 
@@ -65,7 +66,7 @@ MaybeError CheckRequiredFlags(Command& cmd) {
     missing += Quote(flag->name);
   }
   if (missing.empty()) return std::nullopt;
-  return Error{"required flag(s) " + missing + " not set"};
+  return Error{"required flag(s) " + missing + " not set", ErrorKind::kRequiredFlagMissing};
 }
 
 // The nearest hook that `field` names on the command or its ancestors.
@@ -150,6 +151,12 @@ RunResult RunCommandLine(Command& cmd, const Args& args) {
   return FinishRun(run);
 }
 
+int ExitStatus(const RunResult& result) {
+  if (!result.error) return 0;
+  const Command& root = Root(*result.command);
+  return root.exitStatus ? root.exitStatus(result.error->kind) : 1;
+}
+
 bool OutputReadByShell(Command& cmd) {
   std::optional<PreparedRun>& pending = PendingProcessRun();
   if (!pending || pending->root != &Root(cmd)) pending = PrepareRun(Root(cmd), ProcessArgs());
@@ -191,7 +198,11 @@ Outcome ExecuteCommand(Command& cmd, const Args& args) {
   }
   const Args& positional = cmd.flagParsing ? ComposeFlagSet(cmd).Positional() : args;
   if (cmd.argRule) {
-    if (MaybeError error = cmd.argRule(cmd, positional)) return failed(std::move(*error));
+    if (MaybeError error = cmd.argRule(cmd, positional)) {
+      // Whoever wrote the rule, its refusal is the arguments' fault.
+      error->kind = ErrorKind::kArgumentRule;
+      return failed(std::move(*error));
+    }
   }
   MaybeError error = programCommand ? RunWithHooks(cmd, positional) : cmd.action(cmd, positional);
   if (error) return failed(std::move(*error));
