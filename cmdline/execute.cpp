@@ -1,6 +1,7 @@
 #include "cmdline/execute.h"
 
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "cmdline/command_flags.h"
@@ -11,6 +12,7 @@
 #include "cmdline/output.h"
 #include "cmdline/process_args.h"
 #include "cmdline/text.h"
+#include "cmdline/tree_check.h"
 
 namespace wavecast::cmdline {
 
@@ -169,6 +171,13 @@ PreparedRun PrepareRun(Command& root, const Args& args) {
   // stays only when the lookup selects it, so other runs never see it.
   AddHelpCommand(root);
   AddCompletionCommand(root);
+#ifndef NDEBUG
+  // A debug build finds a faulty tree on every run rather than on the one that meets it.
+  if (std::string problems = CheckTree(root); !problems.empty()) {
+    problems.pop_back();
+    Panic(problems);
+  }
+#endif
   // That lookup is also the run's own: the request command is hidden and reachable only as the
   // first command word, where its argument rule spares it the check that could fail, so
   // whether it stays or goes, a second lookup would select the same command with the same
