@@ -1,4 +1,4 @@
-#include "cmdline/tree_check.h"
+#include "wavecast/cmdline/tree_check.h"
 
 #include <algorithm>
 #include <string_view>
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "cmdline/flags.h"
-#include "cmdline/text.h"
+#include "wavecast/cmdline/flags.h"
+#include "wavecast/cmdline/text.h"
 
 namespace wavecast::cmdline {
 

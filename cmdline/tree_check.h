@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "cmdline/command.h"
+#include "wavecast/cmdline/command.h"
 
 namespace wavecast::cmdline {
 

@@ -10,9 +10,9 @@
 #include <variant>
 #include <vector>
 
-#include "cmdline/flags.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/parse_failure.h"
+#include "wavecast/cmdline/flags.h"
 
 namespace wavecast::fuzz {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cmdline/error.h"
+#include "wavecast/cmdline/error.h"
 
 namespace wavecast::fuzz {
 

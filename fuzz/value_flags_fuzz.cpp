@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "cmdline/flag_values.h"
-#include "cmdline/flags.h"
-#include "cmdline/float_value.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/parse_failure.h"
+#include "wavecast/cmdline/flag_values.h"
+#include "wavecast/cmdline/flags.h"
+#include "wavecast/cmdline/float_value.h"
 
 namespace wavecast::fuzz {
 namespace {

@@ -1,17 +1,17 @@
 // The kind every failure of a run carries, and what a program makes of it: the exit status and
 // whether the usage text follows its own failures.
-#include "cmdline/error.h"
+#include "wavecast/cmdline/error.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "cmdline/command.h"
-#include "cmdline/command_flags.h"
-#include "cmdline/execute.h"
-#include "cmdline/flag_values.h"
-#include "cmdline/lookup.h"
-#include "cmdline/stream.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/execute.h"
+#include "wavecast/cmdline/flag_values.h"
+#include "wavecast/cmdline/lookup.h"
+#include "wavecast/cmdline/stream.h"
 
 namespace wavecast::cmdline {
 namespace {

@@ -1,6 +1,6 @@
 // The tree check on a small fixture per problem, on wavecast's own tree, and the stop of a run
 // that meets a problem the check names.
-#include "cmdline/tree_check.h"
+#include "wavecast/cmdline/tree_check.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <string>
 
 #include "cli/root.h"
-#include "cmdline/command.h"
-#include "cmdline/command_flags.h"
-#include "cmdline/completion.h"
-#include "cmdline/execute.h"
-#include "cmdline/flag_values.h"
-#include "cmdline/help.h"
-#include "cmdline/stream.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/completion.h"
+#include "wavecast/cmdline/execute.h"
+#include "wavecast/cmdline/flag_values.h"
+#include "wavecast/cmdline/help.h"
+#include "wavecast/cmdline/stream.h"
 
 namespace wavecast::cmdline {
 namespace {

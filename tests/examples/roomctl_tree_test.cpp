@@ -1,9 +1,10 @@
 // roomctl's tree passes the tree check, as a program's own unit test would have it.
 #include <gtest/gtest.h>
 
-#include "cmdline/completion.h"
-#include "cmdline/help.h"
-#include "cmdline/tree_check.h"
+#include <wavecast/cmdline/completion.h>
+#include <wavecast/cmdline/help.h>
+#include <wavecast/cmdline/tree_check.h>
+
 #include "commands.h"
 
 namespace {
