@@ -12,8 +12,8 @@ namespace wavecast::config::internal {
 namespace {
 
 cmdline::Error Failure(const std::string& path, const char* reason) {
-  // i25: configuration kind
-  return cmdline::Error{"cannot read configuration file \"" + path + "\": " + reason};
+  return cmdline::Error{"cannot read configuration file \"" + path + "\": " + reason,
+                        cmdline::ErrorKind::kConfiguration};
 }
 
 constexpr const char* kTooDeep = "nested deeper than 64 levels";

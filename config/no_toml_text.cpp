@@ -7,8 +7,8 @@ namespace wavecast::config::internal {
 const bool kFilesSupported = false;
 
 std::variant<ConfigNode, cmdline::Error> ParseConfigText(std::string_view, const std::string&) {
-  // i25: configuration kind
-  return cmdline::Error{"configuration files are not supported by this build"};
+  return cmdline::Error{"configuration files are not supported by this build",
+                        cmdline::ErrorKind::kConfiguration};
 }
 
 }  // namespace wavecast::config::internal

@@ -161,8 +161,8 @@ class Sources final : public cl::ValueSources {
   const std::string& VariableOf(const cl::Flag& flag) const;
   cl::MaybeError CheckTable(const LoadedFile& file, const ConfigNode& table, cl::Command& cmd,
                             const cl::Command* next, bool deep);
-  cl::MaybeError CheckValue(const LoadedFile& file, const std::string& key,
-                            const ConfigNode& node, cl::Command& cmd);
+  cl::MaybeError CheckValue(const LoadedFile& file, const std::string& key, const ConfigNode& node,
+                            cl::Command& cmd);
   cl::MaybeError FromVariable(cl::Flag& flag, const std::string& variable, bool& applied);
   cl::MaybeError FromFiles(cl::Flag& flag, const std::vector<cl::Command*>& path, bool completing,
                            cl::Command& cmd);
@@ -226,9 +226,9 @@ cl::MaybeError Sources::Load(cl::Command& root) {
   files_.clear();
   if (!options_.files) return std::nullopt;
   if (!internal::kFilesSupported) {
-    // i25: configuration kind
     if (!named.empty()) {
-      loadError_ = cl::Error{"configuration files are not supported by this build"};
+      loadError_ = cl::Error{"configuration files are not supported by this build",
+                             cl::ErrorKind::kConfiguration};
     }
     return loadError_;
   }
@@ -276,18 +276,19 @@ cl::MaybeError Sources::Load(cl::Command& root) {
 
 cl::MaybeError Sources::CheckValue(const LoadedFile& file, const std::string& key,
                                    const ConfigNode& node, cl::Command& cmd) {
-  // i25: configuration kind for each error
   const std::string place = Place(file.path, node.line);
   const cl::Flag* flag = cl::ComposeFlagSet(cmd).Lookup(key);
   if (flag == nullptr || flag->layerFlag) {
     // i27: suggestion lines for the flags of similar names
-    return cl::Error{"unknown key \"" + key + "\" in " + place};
+    return cl::Error{"unknown key \"" + key + "\" in " + place, cl::ErrorKind::kConfiguration};
   }
   if (key == options_.fileFlag) {
-    return cl::Error{"\"" + key + "\" in " + place + " cannot be set in a configuration file"};
+    return cl::Error{"\"" + key + "\" in " + place + " cannot be set in a configuration file",
+                     cl::ErrorKind::kConfiguration};
   }
   if (!Fits(*flag, node)) {
-    return cl::Error{"\"" + key + "\" in " + place + " must be " + std::string(Expected(*flag))};
+    return cl::Error{"\"" + key + "\" in " + place + " must be " + std::string(Expected(*flag)),
+                     cl::ErrorKind::kConfiguration};
   }
   return std::nullopt;
 }
@@ -299,8 +300,8 @@ cl::MaybeError Sources::CheckTable(const LoadedFile& file, const ConfigNode& tab
       // A table is a command path, whatever flags are named like it.
       cl::Command* sub = SubcommandNamed(cmd, key);
       if (sub == nullptr || IsLayerCommand(*sub)) {
-        // i25: configuration kind
-        return cl::Error{"unknown command \"" + key + "\" in " + Place(file.path, node.line)};
+        return cl::Error{"unknown command \"" + key + "\" in " + Place(file.path, node.line),
+                         cl::ErrorKind::kConfiguration};
       }
       if (deep && sub != next) {
         if (cl::MaybeError error = CheckTable(file, node, *sub, nullptr, true)) return error;
@@ -320,16 +321,15 @@ cl::MaybeError Sources::CheckAll(cl::Command& root) {
   return std::nullopt;
 }
 
-cl::MaybeError Sources::FromVariable(cl::Flag& flag, const std::string& variable,
-                                     bool& applied) {
+cl::MaybeError Sources::FromVariable(cl::Flag& flag, const std::string& variable, bool& applied) {
   applied = false;
   const char* value = std::getenv(variable.c_str());
   if (value == nullptr || (*value == '\0' && !EmptyCounts(flag))) return std::nullopt;
   if (cl::MaybeError detail = flag.value->Set(value)) {
-    // i25: invalid value (a usage error)
     return cl::Error{"invalid argument " + cl::Quote(value) + " for " +
-                     cl::Quote(cl::DisplayName(flag)) + " flag (from " + variable +
-                     "): " + detail->text};
+                         cl::Quote(cl::DisplayName(flag)) + " flag (from " + variable +
+                         "): " + detail->text,
+                     cl::ErrorKind::kInvalidValue};
   }
   records_.push_back({&flag, {ValueOrigin::Kind::kVariable, variable, 0}, kVariableRank});
   applied = true;
@@ -369,11 +369,11 @@ cl::MaybeError Sources::FromFiles(cl::Flag& flag, const std::vector<cl::Command*
       detail = flag.value->Set(found->text);
     }
     if (detail) {
-      // i25: configuration kind
       std::string shown = found->text;
       return cl::Error{"invalid argument " + cl::Quote(shown) + " for " +
-                       cl::Quote(cl::DisplayName(flag)) + " flag (from " + place +
-                       "): " + detail->text};
+                           cl::Quote(cl::DisplayName(flag)) + " flag (from " + place +
+                           "): " + detail->text,
+                       cl::ErrorKind::kConfiguration};
     }
     records_.push_back({&flag, {ValueOrigin::Kind::kFile, file->path, found->line}, file->rank});
     if (!completing) NoteDeprecated(cmd, flag, place);
@@ -526,7 +526,6 @@ cl::MaybeError CheckFiles(cl::Command& root) {
   return sources->CheckAll(cl::Root(root));
 }
 
-
 namespace internal {
 
 std::string DescribeSources(const cl::Command& root) {
@@ -538,12 +537,14 @@ std::string DescribeSources(const cl::Command& root) {
   // Appended piece by piece into one buffer: every run builds this text with the tree.
   std::string text;
   text.reserve(900);
-  text += "Print every flag that COMMAND sees (the root by default), its value and where the\n"
-          "value came from. The words after COMMAND are read as its flags, as when it runs:\n\n  ";
+  text +=
+      "Print every flag that COMMAND sees (the root by default), its value and where the\n"
+      "value came from. The words after COMMAND are read as its flags, as when it runs:\n\n  ";
   text += name;
-  text += " config show COMMAND --FLAG=VALUE\n\n"
-          "The sources, each winning over those before it:\n"
-          "  default: the flag's default, as help shows it\n";
+  text +=
+      " config show COMMAND --FLAG=VALUE\n\n"
+      "The sources, each winning over those before it:\n"
+      "  default: the flag's default, as help shows it\n";
   if (options.files && internal::kFilesSupported) {
     text += "  ";
     text += options.systemFolder;
@@ -563,8 +564,9 @@ std::string DescribeSources(const cl::Command& root) {
   }
   text += "  ";
   text += options.variablePrefix.empty() ? "NAME" : options.variablePrefix + "_NAME";
-  text += ": the flag's environment variable, shown in help as [env: NAME]\n"
-          "  command line: the words as typed\n";
+  text +=
+      ": the flag's environment variable, shown in help as [env: NAME]\n"
+      "  command line: the words as typed\n";
   return text;
 }
 

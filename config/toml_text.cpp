@@ -7,8 +7,8 @@
 // g++ 12 converts floats with <charconv>; the stream fallback would bring the locale's start-up
 // work into every program that links this library.
 #define TOML_FLOAT_CHARCONV 1
-#include <toml++/impl/preprocessor.h>
 #include <toml++/impl/forward_declarations.h>
+#include <toml++/impl/preprocessor.h>
 // toml++ 3.3's character classes mark switch defaults unreachable that input reaches (its check
 // for whitespace outside ASCII, on code points such as U+02CD), and an unreachable point
 // reached is undefined behaviour. Those tables are read first, with each such point answering
@@ -69,7 +69,8 @@ ConfigNode Convert(const toml::node& node) {
     case toml::node_type::floating_point: {
       out.type = ConfigNode::Type::kFloat;
       char buffer[64];
-      const auto written = std::to_chars(buffer, buffer + sizeof buffer, node.as_floating_point()->get());
+      const auto written =
+          std::to_chars(buffer, buffer + sizeof buffer, node.as_floating_point()->get());
       out.text.assign(buffer, written.ptr);
       break;
     }
@@ -98,16 +99,17 @@ ConfigNode Convert(const toml::node& node) {
 
 std::variant<ConfigNode, cmdline::Error> ParseConfigText(std::string_view text,
                                                          const std::string& path) {
-  // i25: configuration kind for each error
   if (const Refusal refusal = CheckStructure(text); refusal.line != 0) {
     return cmdline::Error{"syntax error in " + path + ":" + std::to_string(refusal.line) + ":" +
-                          std::to_string(refusal.column) + ": " + refusal.what};
+                              std::to_string(refusal.column) + ": " + refusal.what,
+                          cmdline::ErrorKind::kConfiguration};
   }
   toml::parse_result parsed = toml::parse(text, std::string_view(path));
   if (!parsed) {
     const toml::parse_error& error = parsed.error();
     return cmdline::Error{"syntax error in " + Where(path, error.source().begin) + ": " +
-                          std::string(error.description())};
+                              std::string(error.description()),
+                          cmdline::ErrorKind::kConfiguration};
   }
   return Convert(parsed.table());
 }

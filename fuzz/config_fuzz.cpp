@@ -43,16 +43,16 @@ const std::string& Folder() {
 
 struct Tree {
   cl::Command root{.use = "app"};
-  cl::Command serve{.use = "serve", .action = [](cl::Command&, const cl::Args&) {
-                      return cl::MaybeError{};
-                    }};
+  cl::Command serve{.use = "serve",
+                    .action = [](cl::Command&, const cl::Args&) { return cl::MaybeError{}; }};
   cl::Command rooms{.use = "rooms"};
-  cl::Command join{.use = "join", .action = [](cl::Command&, const cl::Args&) {
-                     return cl::MaybeError{};
-                   }};
-  std::unique_ptr<cl::ValueSources> sources = config::EnableSources(
-      root, {.variablePrefix = "FUZZ_APP", .files = true, .fileFlag = "config",
-             .systemFolder = Folder() + "/etc"});
+  cl::Command join{.use = "join",
+                   .action = [](cl::Command&, const cl::Args&) { return cl::MaybeError{}; }};
+  std::unique_ptr<cl::ValueSources> sources =
+      config::EnableSources(root, {.variablePrefix = "FUZZ_APP",
+                                   .files = true,
+                                   .fileFlag = "config",
+                                   .systemFolder = Folder() + "/etc"});
 
   Tree() {
     cl::FlagSet& persistent = cl::PersistentFlags(root);
@@ -100,8 +100,7 @@ void RunAgainst(std::string_view file, const cl::Args& args, const char* verb) {
   for (const cl::Flag* flag : cl::ComposeFlagSet(tree.serve).Enumerate()) {
     if (flag->layerFlag) continue;
     const config::ValueOrigin origin = config::ValueSource(tree.serve, flag->name);
-    Require(origin.kind != config::ValueOrigin::Kind::kVariable, "no variable is set",
-            flag->name);
+    Require(origin.kind != config::ValueOrigin::Kind::kVariable, "no variable is set", flag->name);
     if (origin.kind == config::ValueOrigin::Kind::kFile) {
       Require(origin.line >= 1 && origin.line <= Lines(file), "a line of the file", flag->name);
     }

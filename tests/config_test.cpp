@@ -64,9 +64,7 @@ class ConfigTest : public ::testing::Test {
   }
   ~ConfigTest() override { fs::remove_all(folder_); }
 
-  static void Setenv(const char* name, const std::string& value) {
-    setenv(name, value.c_str(), 1);
-  }
+  static void Setenv(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
   std::string Home() const { return (folder_ / "home").string(); }
   std::string SystemFile() const { return (folder_ / "etc/app/config.toml").string(); }
   std::string UserFile() const { return Home() + "/.config/app/config.toml"; }
@@ -103,12 +101,13 @@ class ConfigTest : public ::testing::Test {
   cl::Command serve_{.use = "serve",
                      .action = [](cl::Command&, const cl::Args&) { return cl::MaybeError{}; }};
   cl::Command rooms_{.use = "rooms"};
-  cl::Command join_{.use = "join ROOM", .action = [](cl::Command&, const cl::Args&) {
-                      return cl::MaybeError{};
-                    }};
-  std::unique_ptr<cl::ValueSources> sources_ = EnableSources(
-      root_, {.variablePrefix = "APP", .files = true, .fileFlag = "config",
-              .systemFolder = (folder_ / "etc").string()});
+  cl::Command join_{.use = "join ROOM",
+                    .action = [](cl::Command&, const cl::Args&) { return cl::MaybeError{}; }};
+  std::unique_ptr<cl::ValueSources> sources_ =
+      EnableSources(root_, {.variablePrefix = "APP",
+                            .files = true,
+                            .fileFlag = "config",
+                            .systemFolder = (folder_ / "etc").string()});
 };
 
 // Each kind of flag, with a value per source as that source writes it, and the value it reads
@@ -127,17 +126,52 @@ struct KindRow {
 };
 
 const KindRow kKinds[] = {
-    {"name", true, "\"sys\"", "\"usr\"", "APP_NAME", "env", "--name=cli",
-     {"sys", "usr", "env", "cli"}, "anon"},
+    {"name",
+     true,
+     "\"sys\"",
+     "\"usr\"",
+     "APP_NAME",
+     "env",
+     "--name=cli",
+     {"sys", "usr", "env", "cli"},
+     "anon"},
     {"port", false, "1", "2", "APP_PORT", "3", "-p4", {"1", "2", "3", "4"}, "8080"},
-    {"ratio", false, "1.25", "2", "APP_RATIO", "3.5", "--ratio=4e1",
-     {"1.25", "2", "3.5", "40"}, "0.5"},
-    {"verbose", false, "true", "false", "APP_VERBOSE", "True", "-v", {"true", "false", "true", "true"},
+    {"ratio",
+     false,
+     "1.25",
+     "2",
+     "APP_RATIO",
+     "3.5",
+     "--ratio=4e1",
+     {"1.25", "2", "3.5", "40"},
+     "0.5"},
+    {"verbose",
+     false,
+     "true",
+     "false",
+     "APP_VERBOSE",
+     "True",
+     "-v",
+     {"true", "false", "true", "true"},
      "false"},
-    {"tags", false, "[\"a,b\", \"c\"]", "[]", "APP_TAGS", "d,e", "--tags=f",
-     {"[a,b,c]", "[]", "[d,e]", "[f]"}, "[]"},
-    {"level", false, "\"mid\"", "\"high\"", "APP_LEVEL", "mid", "--level=high",
-     {"mid", "high", "mid", "high"}, "low"},
+    {"tags",
+     false,
+     "[\"a,b\", \"c\"]",
+     "[]",
+     "APP_TAGS",
+     "d,e",
+     "--tags=f",
+     {"[a,b,c]", "[]", "[d,e]", "[f]"},
+     "[]"},
+    {"level",
+     false,
+     "\"mid\"",
+     "\"high\"",
+     "APP_LEVEL",
+     "mid",
+     "--level=high",
+     {"mid", "high", "mid", "high"},
+     "low"},
 };
 
 TEST_F(ConfigTest, EachSourceWinsOverThoseBelowItForEveryKind) {
@@ -151,8 +185,8 @@ TEST_F(ConfigTest, EachSourceWinsOverThoseBelowItForEveryKind) {
       unsetenv(row.variable);
       if ((present & 1) != 0) Write(SystemFile(), "\n[serve]\n" + key + row.systemValue + "\n");
       if ((present & 2) != 0) {
-        Write(UserFile(), row.rootFlag ? key + row.userValue + "\n"
-                                       : "[serve]\n" + key + row.userValue + "\n");
+        Write(UserFile(),
+              row.rootFlag ? key + row.userValue + "\n" : "[serve]\n" + key + row.userValue + "\n");
       }
       if ((present & 4) != 0) Setenv(row.variable, row.variableValue);
       cl::Args args = {"serve"};
@@ -171,9 +205,8 @@ TEST_F(ConfigTest, EachSourceWinsOverThoseBelowItForEveryKind) {
       unsetenv(row.variable);
       // The next run starts from the defaults again, as a new process would.
       cl::FindCommandFlag(serve_, row.flag)->changed = false;
-      (void)cl::FindCommandFlag(serve_, row.flag)->value->Set(row.defaultShown[0] == '['
-                                                                  ? ""
-                                                                  : row.defaultShown);
+      (void)cl::FindCommandFlag(serve_, row.flag)
+          ->value->Set(row.defaultShown[0] == '[' ? "" : row.defaultShown);
     }
   }
 }
@@ -207,8 +240,9 @@ TEST_F(ConfigTest, TheUsersFileFollowsTheXdgRules) {
     const char* want;
   };
   const std::string xdg = Path("xdg");
-  const Row rows[] = {{nullptr, true, "home"}, {xdg.c_str(), true, "xdg"}, {"", true, "home"},
-                      {"xdg", true, "home"}, {nullptr, false, "anon"}, {xdg.c_str(), false, "xdg"}};
+  const Row rows[] = {{nullptr, true, "home"},  {xdg.c_str(), true, "xdg"},
+                      {"", true, "home"},       {"xdg", true, "home"},
+                      {nullptr, false, "anon"}, {xdg.c_str(), false, "xdg"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.xdg == nullptr ? "(unset)" : row.xdg) + (row.home ? " home" : ""));
     if (row.xdg == nullptr) {
@@ -289,15 +323,18 @@ TEST_F(ConfigTest, ShowListsEveryFlagWithItsValueAndSource) {
   Setenv("APP_LEVEL", "high");
   const Outcome outcome = Run({"config", "show", "serve", "-v", "--tags", "a", "--tags=b"});
   EXPECT_EQ(outcome.error, "");
-  EXPECT_EQ(outcome.out, "config    \"\"       default\n"
-                         "level     \"high\"   APP_LEVEL\n"
-                         "name      \"anon\"   default\n"
-                         "old       \"\"       default\n"
-                         "port      9000     " + UserFile() + ":2\n"
-                         "ratio     0.5      default\n"
-                         "rooms     false    default\n"
-                         "tags      [a,b]    command line: --tags a --tags=b\n"
-                         "verbose   true     command line: -v\n");
+  EXPECT_EQ(outcome.out,
+            "config    \"\"       default\n"
+            "level     \"high\"   APP_LEVEL\n"
+            "name      \"anon\"   default\n"
+            "old       \"\"       default\n"
+            "port      9000     " +
+                UserFile() +
+                ":2\n"
+                "ratio     0.5      default\n"
+                "rooms     false    default\n"
+                "tags      [a,b]    command line: --tags a --tags=b\n"
+                "verbose   true     command line: -v\n");
 }
 
 // Refusals, each naming the file (or variable), the line and the column where there is one.
@@ -314,41 +351,87 @@ TEST_F(ConfigTest, EveryRefusalSaysWhatAndWhere) {
   const std::string deep = std::string(65, '[');
   const std::string dots = "a" + std::string(65, '.');
   const std::vector<ErrorRow> rows = {
-      {"syntax", "[serve]\nport = \n", "", {"serve"},
+      {"syntax",
+       "[serve]\nport = \n",
+       "",
+       {"serve"},
        "syntax error in FILE:2:8: Error while parsing key-value pair: expected value, saw '\\n'"},
-      {"unknown key", "[serve]\nport = 1\nprot = 2\n", "", {"serve"},
+      {"unknown key",
+       "[serve]\nport = 1\nprot = 2\n",
+       "",
+       {"serve"},
        "unknown key \"prot\" in FILE:3"},
-      {"key of a command off the path is checked by show", "[rooms.join]\nprot = 2\n", "",
-       {"config", "show"}, "unknown key \"prot\" in FILE:2"},
+      {"key of a command off the path is checked by show",
+       "[rooms.join]\nprot = 2\n",
+       "",
+       {"config", "show"},
+       "unknown key \"prot\" in FILE:2"},
       {"unknown table", "[serve]\n[x]\n", "", {"serve"}, "unknown command \"x\" in FILE:2"},
       {"help is no key", "help = true\n", "", {"serve"}, "unknown key \"help\" in FILE:1"},
       {"a table for a flag", "[serve.port]\n", "", {"serve"}, "unknown command \"port\" in FILE:1"},
-      {"integer", "[serve]\nport = \"x\"\n", "", {"serve"}, "\"port\" in FILE:2 must be an integer"},
+      {"integer",
+       "[serve]\nport = \"x\"\n",
+       "",
+       {"serve"},
+       "\"port\" in FILE:2 must be an integer"},
       {"number", "[serve]\nratio = true\n", "", {"serve"}, "\"ratio\" in FILE:2 must be a number"},
-      {"boolean", "[serve]\nverbose = 1\n", "", {"serve"},
+      {"boolean",
+       "[serve]\nverbose = 1\n",
+       "",
+       {"serve"},
        "\"verbose\" in FILE:2 must be a boolean"},
-      {"list", "[serve]\ntags = [1]\n", "", {"serve"},
+      {"list",
+       "[serve]\ntags = [1]\n",
+       "",
+       {"serve"},
        "\"tags\" in FILE:2 must be an array of strings"},
       {"text", "name = 1\n", "", {"serve"}, "\"name\" in FILE:1 must be a string"},
-      {"the file flag", "config = \"x\"\n", "", {"serve"},
+      {"the file flag",
+       "config = \"x\"\n",
+       "",
+       {"serve"},
        "\"config\" in FILE:1 cannot be set in a configuration file"},
-      {"the flag's own check", "[serve]\nlevel = \"loud\"\n", "", {"serve"},
+      {"the flag's own check",
+       "[serve]\nlevel = \"loud\"\n",
+       "",
+       {"serve"},
        "invalid argument \"loud\" for \"--level\" flag (from FILE:2): must be one of \"low\", "
        "\"mid\", \"high\""},
-      {"invalid UTF-8", "name = \"\xff\"\n", "", {"serve"},
+      {"invalid UTF-8",
+       "name = \"\xff\"\n",
+       "",
+       {"serve"},
        "syntax error in FILE:1:8: Encountered invalid utf-8 sequence"},
-      {"nested arrays", "[serve]\ntags = " + deep, "", {"serve"},
+      {"nested arrays",
+       "[serve]\ntags = " + deep,
+       "",
+       {"serve"},
        "syntax error in FILE:2:72: nested deeper than 64 levels"},
-      {"a key of many parts", dots + " = 1\n", "", {"serve"},
+      {"a key of many parts",
+       dots + " = 1\n",
+       "",
+       {"serve"},
        "syntax error in FILE:1:66: nested deeper than 64 levels"},
-      {"outside ASCII outside a string", "a\xcb\x8doom = 1\n", "", {"serve"},
+      {"outside ASCII outside a string",
+       "a\xcb\x8doom = 1\n",
+       "",
+       {"serve"},
        "syntax error in FILE:1:2: only ASCII is allowed outside strings and comments"},
-      {"variable", "", "APP_PORT=x1", {"serve"},
+      {"variable",
+       "",
+       "APP_PORT=x1",
+       {"serve"},
        "invalid argument \"x1\" for \"-p, --port\" flag (from APP_PORT): ParseInt: parsing \"x1\": "
        "invalid syntax"},
-      {"missing named file", "", "", {"serve", "--config", "/nonexistent/a.toml"},
+      {"missing named file",
+       "",
+       "",
+       {"serve", "--config", "/nonexistent/a.toml"},
        "cannot read configuration file \"/nonexistent/a.toml\": No such file or directory"},
-      {"named file from its variable", "", "APP_CONFIG=/nonexistent/b.toml", {"serve"},
+      {"named file from its variable",
+       "",
+       "APP_CONFIG=/nonexistent/b.toml",
+       {"serve"},
        "cannot read configuration file \"/nonexistent/b.toml\": No such file or directory"},
   };
   for (const ErrorRow& row : rows) {

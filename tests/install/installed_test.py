@@ -36,7 +36,8 @@ MAN_PAGE = "share/man/man1/wavecast.1.gz"
 HEADERS = ["cmdline/" + name + ".h" for name in (
     "command", "command_flags", "complete", "completion", "completions", "error", "execute",
     "flag_values", "flags", "float_value", "help", "lookup", "manpage", "output", "stream",
-    "value_sources")] + ["config/sources.h", "config/show.h", "logging/main.h", "logging/console.h"]
+    "tree_check", "value_sources")] + ["config/sources.h", "config/show.h", "logging/main.h",
+                                       "logging/console.h"]
 
 
 def library_files(libdir, build_type):

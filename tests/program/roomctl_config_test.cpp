@@ -32,67 +32,118 @@ void PrintTo(const ConfigCase& configCase, std::ostream* os) {
   *os << configCase.name;
 }
 
-std::string Serving(const std::string& port, const std::string& level,
-                    const std::string& origins) {
+std::string Serving(const std::string& port, const std::string& level, const std::string& origins) {
   return "serve port=" + port + " log-level=" + level + " tls-cert= static-dir= origins=[" +
          origins + "]\n";
 }
 const std::string kOrigins = "https://a.example https://b.example";
 const std::string kHome = "HOME=home";
 
-
 const ConfigCase kCases[] = {
     {"NoFileNoVariables", {"serve"}, {}, Serving("8080", "info", ""), "", 0},
     {"UserFile", {"serve"}, {kHome}, Serving("9000", "debug", kOrigins), "", 0},
-    {"VariableOverFile", {"serve"}, {kHome, "ROOMCTL_PORT=9100"},
-     Serving("9100", "debug", kOrigins), "", 0},
-    {"CommandLineOverVariable", {"serve", "--port", "9200"}, {kHome, "ROOMCTL_PORT=9100"},
-     Serving("9200", "debug", kOrigins), "", 0},
-    {"ListVariableSplitsAtCommas", {"serve"}, {kHome, "ROOMCTL_ORIGIN=x,y"},
-     Serving("9000", "debug", "x y"), "", 0},
-    {"EmptyNumberVariableIsUnset", {"serve"}, {kHome, "ROOMCTL_PORT="},
-     Serving("9000", "debug", kOrigins), "", 0},
-    {"EmptyListVariableIsTheEmptyList", {"serve"}, {kHome, "ROOMCTL_ORIGIN="},
-     Serving("9000", "debug", ""), "", 0},
-    {"NamedFileInsteadOfTheUsers", {"--config", "team.toml", "serve"}, {kHome},
-     Serving("7000", "info", ""), "", 0},
-    {"NamedFileFromItsVariable", {"serve"}, {kHome, "ROOMCTL_CONFIG=team.toml"},
-     Serving("7000", "info", ""), "", 0},
-    {"RelativeXdgConfigHomeIgnored", {"serve"}, {kHome, "XDG_CONFIG_HOME=typo/.config"},
-     Serving("9000", "debug", kOrigins), "", 0},
+    {"VariableOverFile",
+     {"serve"},
+     {kHome, "ROOMCTL_PORT=9100"},
+     Serving("9100", "debug", kOrigins),
+     "",
+     0},
+    {"CommandLineOverVariable",
+     {"serve", "--port", "9200"},
+     {kHome, "ROOMCTL_PORT=9100"},
+     Serving("9200", "debug", kOrigins),
+     "",
+     0},
+    {"ListVariableSplitsAtCommas",
+     {"serve"},
+     {kHome, "ROOMCTL_ORIGIN=x,y"},
+     Serving("9000", "debug", "x y"),
+     "",
+     0},
+    {"EmptyNumberVariableIsUnset",
+     {"serve"},
+     {kHome, "ROOMCTL_PORT="},
+     Serving("9000", "debug", kOrigins),
+     "",
+     0},
+    {"EmptyListVariableIsTheEmptyList",
+     {"serve"},
+     {kHome, "ROOMCTL_ORIGIN="},
+     Serving("9000", "debug", ""),
+     "",
+     0},
+    {"NamedFileInsteadOfTheUsers",
+     {"--config", "team.toml", "serve"},
+     {kHome},
+     Serving("7000", "info", ""),
+     "",
+     0},
+    {"NamedFileFromItsVariable",
+     {"serve"},
+     {kHome, "ROOMCTL_CONFIG=team.toml"},
+     Serving("7000", "info", ""),
+     "",
+     0},
+    {"RelativeXdgConfigHomeIgnored",
+     {"serve"},
+     {kHome, "XDG_CONFIG_HOME=typo/.config"},
+     Serving("9000", "debug", kOrigins),
+     "",
+     0},
     {"RoomsFileFromTheFile", {"rooms", "list"}, {kHome}, "alpha\nbeta\n", "", 0},
-    {"RequiredFlagFromAVariable", {"send", "lobby", "chat:message", "hi"}, {"ROOMCTL_AS=ann"},
-     "sent chat:message to lobby as ann: hi\n", "", 0},
+    {"RequiredFlagFromAVariable",
+     {"send", "lobby", "chat:message", "hi"},
+     {"ROOMCTL_AS=ann"},
+     "sent chat:message to lobby as ann: hi\n",
+     "",
+     0},
     // Completion functions read the effective values; "already given" stays the command line.
-    {"CompletionReadsTheFilesRoomsFile", {"__complete", "rooms", "join", ""}, {kHome},
+    {"CompletionReadsTheFilesRoomsFile",
+     {"__complete", "rooms", "join", ""},
+     {kHome},
      "alpha\nbeta\n:36\n",
      "Completion ended with directive: ShellCompDirectiveNoFileComp, "
      "ShellCompDirectiveKeepOrder\n",
      0},
-    {"TabStillOffersAFlagSetByAVariable", {"__complete", "serve", "--p"},
-     {"ROOMCTL_PORT=9100"}, "--port\tport to listen on\n:4\n",
-     "Completion ended with directive: ShellCompDirectiveNoFileComp\n", 0},
-    {"CompletionWithABrokenFile", {"__complete", "rooms", "join", ""}, {"HOME=broken"}, ":1\n",
+    {"TabStillOffersAFlagSetByAVariable",
+     {"__complete", "serve", "--p"},
+     {"ROOMCTL_PORT=9100"},
+     "--port\tport to listen on\n:4\n",
+     "Completion ended with directive: ShellCompDirectiveNoFileComp\n",
+     0},
+    {"CompletionWithABrokenFile",
+     {"__complete", "rooms", "join", ""},
+     {"HOME=broken"},
+     ":1\n",
      "[Debug] [Error] syntax error in broken/.config/roomctl/config.toml:2:8: Error while "
      "parsing key-value pair: expected value, saw '\\n'\n"
      "Completion ended with directive: ShellCompDirectiveError\n",
      0},
     {"ShowRoot", {"config", "show"}, {kHome}, Golden("config_show_root"), "", 0},
-    {"ShowServe", {"config", "show", "serve", "--origin", "a", "--origin", "b"},
-     {kHome, "ROOMCTL_TLS_CERT=cert.pem"}, Golden("config_show_serve"), "", 0},
+    {"ShowServe",
+     {"config", "show", "serve", "--origin", "a", "--origin", "b"},
+     {kHome, "ROOMCTL_TLS_CERT=cert.pem"},
+     Golden("config_show_serve"),
+     "",
+     0},
     {"ShowHelp", {"config", "show", "--help"}, {kHome}, Golden("help_config_show"), "", 0},
-    {"ShowUnknownCommand", {"config", "show", "bogus"}, {}, "",
-     Golden("config_show_unknown_command"), 1},
+    {"ShowUnknownCommand",
+     {"config", "show", "bogus"},
+     {},
+     "",
+     Golden("config_show_unknown_command"),
+     2},
 };
 
 class RoomctlConfigTest : public ::testing::TestWithParam<ConfigCase> {};
 
 TEST_P(RoomctlConfigTest, OutputsAndStatus) {
   const ConfigCase& configCase = GetParam();
-  const bool needsFiles = std::any_of(configCase.env.begin(), configCase.env.end(),
-                                      [](const std::string& e) { return e.starts_with("HOME="); }) ||
-                          std::find(configCase.args.begin(), configCase.args.end(), "--config") !=
-                              configCase.args.end();
+  const bool needsFiles =
+      std::any_of(configCase.env.begin(), configCase.env.end(),
+                  [](const std::string& e) { return e.starts_with("HOME="); }) ||
+      std::find(configCase.args.begin(), configCase.args.end(), "--config") !=
+          configCase.args.end();
   if (needsFiles && !kFiles) GTEST_SKIP() << "this build reads no configuration files";
   const RunResult result = RunProgram(configCase.args, DefaultEnv(configCase.env));
   ASSERT_FALSE(result.timedOut) << "the run did not end";
@@ -107,8 +158,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoomctlConfigTest, ::testing::ValuesIn(kCases),
                            return std::string(paramInfo.param.name);
                          });
 
-// Failed runs: the error line, then the usage text of the command (whose use line is given),
-// which the help cases compare whole.
+// Failed runs: the error line; after a value the command line's variables gave (a usage error,
+// status 2) the usage text of the command follows, whose use line is given and which the help
+// cases compare whole; a configuration file's error ends the run with status 1 alone.
 struct FailureCase {
   const char* name;
   std::vector<std::string> args;
@@ -119,24 +171,37 @@ struct FailureCase {
 };
 
 const FailureCase kFailures[] = {
-    {"UnknownKey", {"serve"}, {"HOME=typo"},
+    {"UnknownKey",
+     {"serve"},
+     {"HOME=typo"},
      "unknown key \"prot\" in typo/.config/roomctl/config.toml:3"},
-    {"InvalidVariable", {"serve"}, {"ROOMCTL_PORT=abc"},
+    {"InvalidVariable",
+     {"serve"},
+     {"ROOMCTL_PORT=abc"},
      "invalid argument \"abc\" for \"-p, --port\" flag (from ROOMCTL_PORT): ParseInt: parsing "
      "\"abc\": invalid syntax",
      false},
-    {"ChoiceFromAVariable", {"serve"}, {"ROOMCTL_LOG_LEVEL=loud"},
+    {"ChoiceFromAVariable",
+     {"serve"},
+     {"ROOMCTL_LOG_LEVEL=loud"},
      "invalid argument \"loud\" for \"--log-level\" flag (from ROOMCTL_LOG_LEVEL): must be one "
      "of \"error\", \"warn\", \"info\", \"debug\", \"trace\"",
      false},
-    {"MissingNamedFile", {"--config", "missing.toml", "serve"}, {},
+    {"MissingNamedFile",
+     {"--config", "missing.toml", "serve"},
+     {},
      "cannot read configuration file \"missing.toml\": No such file or directory"},
-    {"NamedFileIsAFolder", {"--config", "home", "serve"}, {},
+    {"NamedFileIsAFolder",
+     {"--config", "home", "serve"},
+     {},
      "cannot read configuration file \"home\": Is a directory"},
-    {"BooleanVariable", {"send", "lobby", "e", "--as", "ann"}, {"ROOMCTL_ACK=maybe"},
+    {"BooleanVariable",
+     {"send", "lobby", "e", "--as", "ann"},
+     {"ROOMCTL_ACK=maybe"},
      "invalid argument \"maybe\" for \"--ack\" flag (from ROOMCTL_ACK): ParseBool: parsing "
      "\"maybe\": invalid syntax",
-     false, "send ROOM EVENT [MESSAGE...] [flags]"},
+     false,
+     "send ROOM EVENT [MESSAGE...] [flags]"},
 };
 
 class RoomctlConfigFailureTest : public ::testing::TestWithParam<FailureCase> {};
@@ -145,9 +210,13 @@ TEST_P(RoomctlConfigFailureTest, ErrorLineThenUsage) {
   const FailureCase& failure = GetParam();
   if (failure.needsFiles && !kFiles) GTEST_SKIP() << "this build reads no configuration files";
   const RunResult result = RunProgram(failure.args, DefaultEnv(failure.env));
-  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.exitStatus, failure.needsFiles ? 1 : 2);
   EXPECT_EQ(result.out, "");
   const std::string line = "Error: " + failure.error + "\n";
+  if (failure.needsFiles) {
+    EXPECT_EQ(result.err, line);
+    return;
+  }
   EXPECT_EQ(result.err.substr(0, line.size()), line);
   const std::string usage = "Usage:\n  roomctl " + failure.useLine + "\n";
   EXPECT_EQ(result.err.substr(line.size(), usage.size()), usage);
