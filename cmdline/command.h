@@ -54,9 +54,19 @@ struct Command {
   ArgCompletion argCompletion{};
   // The words the command accepts as arguments, in the order they are offered.
   std::vector<ValidArg> validArgs{};
+  // Rules over the flags the command sees (its own and inherited), checked after the required
+  // flags and before the argument rule, in this order; help lists them in it.
+  std::vector<FlagGroup> flagGroups{};
+  // The titles help lists the subcommands under, in this order, and the title this command is
+  // listed under at its parent. Subcommands without a title are listed under "Other Commands:";
+  // when none has one, help lists "Available Commands:".
+  std::vector<std::string> commandGroups{};
+  std::string group{};
   bool hidden = false;
   bool flagsInUseLine = true;
   bool flagParsing = true;
+  // Root only: an unknown long flag's message suggests the flags of similar names.
+  bool suggestFlags = false;
   FlagErrorHook flagErrorHook{};
   OutputStream* outStream = nullptr;
   OutputStream* errStream = nullptr;

@@ -6,6 +6,7 @@
 #include "cmdline/command_flags.h"
 #include "cmdline/complete.h"
 #include "cmdline/completion.h"
+#include "cmdline/flag_groups.h"
 #include "cmdline/help.h"
 #include "cmdline/lookup.h"
 #include "cmdline/output.h"
@@ -24,8 +25,8 @@ struct Outcome {
 };
 
 // Executes `cmd` with the arguments that lookup left for it: help flag, flag parsing, the
-// deprecated flags' notes, help request, required flags, argument rule, then the action with
-// its hooks.
+// deprecated flags' notes, help request, required flags, flag groups, argument rule, then the
+// action with its hooks.
 Outcome ExecuteCommand(Command& cmd, const Args& args);
 
 void ReportLookupError(const Command& selected, const Error& error) {
@@ -66,6 +67,15 @@ MaybeError CheckRequiredFlags(Command& cmd) {
   }
   if (missing.empty()) return std::nullopt;
   return Error{"required flag(s) " + missing + " not set"};
+}
+
+// With the root's flag suggestions on, an unknown long flag's message ends with the flags of
+// similar names, as an unknown command's does; shorthands get none.
+void AddFlagSuggestions(Command& cmd, Error& error) {
+  constexpr std::string_view kUnknownFlag = "unknown flag: --";
+  if (!Root(cmd).suggestFlags || !error.text.starts_with(kUnknownFlag)) return;
+  const std::string typed = error.text.substr(kUnknownFlag.size());
+  error.text += SuggestionBlock(SuggestFlags(cmd, typed));
 }
 
 // The nearest hook that `field` names on the command or its ancestors.
@@ -177,10 +187,13 @@ Outcome ExecuteCommand(Command& cmd, const Args& args) {
   };
   AttachHelp(cmd);
   if (MaybeError error = ParseCommandFlags(cmd, args)) {
+    AddFlagSuggestions(cmd, *error);
     return failed(ApplyFlagErrorHook(cmd, std::move(*error)));
   }
   NoteDeprecatedFlags(cmd);
-  std::variant<bool, Error> help = ReadBoolFlag(ComposeFlagSet(cmd), "help");
+  // Found as the composed set would find it, without composing a set that nothing else reads
+  // (the request command's, which parses nothing).
+  std::variant<bool, Error> help = ReadBoolFlag(FindCommandFlag(cmd, "help"), "help");
   if (const Error* error = std::get_if<Error>(&help)) return failed(*error);
   if (std::get<bool>(help) || !cmd.action) return Outcome{.kind = Outcome::Kind::kHelpRequested};
 
@@ -188,6 +201,9 @@ Outcome ExecuteCommand(Command& cmd, const Args& args) {
   const bool programCommand = !IsLayerCommand(cmd);
   if (programCommand) {
     if (MaybeError error = CheckRequiredFlags(cmd)) return failed(std::move(*error));
+    if (!cmd.flagGroups.empty()) {
+      if (MaybeError error = CheckFlagGroups(cmd)) return failed(std::move(*error));
+    }
   }
   const Args& positional = cmd.flagParsing ? ComposeFlagSet(cmd).Positional() : args;
   if (cmd.argRule) {

@@ -28,6 +28,8 @@ MaybeError BoolValue::Set(std::string_view text) {
 
 namespace {
 
+constexpr std::size_t kFirstCapacity = 8;
+
 std::vector<Flag*>::const_iterator FirstNotBefore(const std::vector<Flag*>& byName,
                                                   std::string_view name) {
   return std::lower_bound(byName.begin(), byName.end(), name,
@@ -37,8 +39,12 @@ std::vector<Flag*>::const_iterator FirstNotBefore(const std::vector<Flag*>& byNa
 }  // namespace
 
 void FlagSet::Add(Flag& flag) {
+  if (!AddIfAbsent(flag)) Panic("flag redefined: " + flag.name);
+}
+
+bool FlagSet::AddIfAbsent(Flag& flag) {
   const auto at = FirstNotBefore(byName_, flag.name);
-  if (at != byName_.end() && (*at)->name == flag.name) Panic("flag redefined: " + flag.name);
+  if (at != byName_.end() && (*at)->name == flag.name) return false;
   if (flag.shorthand.size() > 1) {
     Panic("flag shorthand " + Quote(flag.shorthand) + " is more than one byte");
   }
@@ -46,19 +52,27 @@ void FlagSet::Add(Flag& flag) {
     Panic("unable to redefine shorthand " + Quote(flag.shorthand) + ": already used for flag " +
           taken->name);
   }
-  byName_.insert(at, &flag);
+  const auto index = at - byName_.cbegin();
+  if (ordered_.empty()) {
+    // Sets hold a few flags: room for them at once costs one block per list instead of one
+    // per doubling.
+    byName_.reserve(kFirstCapacity);
+    ordered_.reserve(kFirstCapacity);
+  }
+  byName_.insert(byName_.begin() + index, &flag);
   ordered_.push_back(&flag);
+  return true;
 }
 
 void FlagSet::AddAll(const FlagSet& other) {
-  for (Flag* flag : other.Enumerate()) {
-    if (Lookup(flag->name) == nullptr) Add(*flag);
-  }
+  for (Flag* flag : other.Enumerate())
+    AddIfAbsent(*flag);
 }
 
 Flag& FlagSet::Own(std::unique_ptr<Flag> flag) {
   Flag& ref = *flag;
   Add(ref);
+  if (owned_.empty()) owned_.reserve(kFirstCapacity);
   owned_.push_back(std::move(flag));
   return ref;
 }
@@ -66,6 +80,12 @@ Flag& FlagSet::Own(std::unique_ptr<Flag> flag) {
 Flag* FlagSet::Lookup(std::string_view name) const {
   const auto at = FirstNotBefore(byName_, name);
   return at != byName_.end() && (*at)->name == name ? *at : nullptr;
+}
+
+Flag* FlagSet::LookupNegated(std::string_view name) const {
+  if (!name.starts_with("no-")) return nullptr;
+  Flag* flag = Lookup(name.substr(3));
+  return flag != nullptr && flag->negatable && flag->value->Type() == "bool" ? flag : nullptr;
 }
 
 Flag* FlagSet::LookupShorthand(std::string_view shorthand) const {
@@ -94,20 +114,25 @@ bool FlagSet::HasAvailableFlags() const {
   return std::any_of(ordered_.begin(), ordered_.end(), [](const Flag* f) { return IsListed(*f); });
 }
 
-Flag& DefineBoolFlag(FlagSet& set, std::string name, std::string shorthand, bool defaultValue,
-                     std::string usage, bool* storage) {
-  auto flag = std::make_unique<Flag>();
+Flag& DefineBoolFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                     bool defaultValue, std::string usage, bool* storage) {
+  std::unique_ptr<bool> own;
   if (storage == nullptr) {
-    flag->ownStorage = std::make_unique<bool>();
-    storage = flag->ownStorage.get();
+    own = std::make_unique<bool>();
+    storage = own.get();
   }
   *storage = defaultValue;
-  flag->name = std::move(name);
-  flag->shorthand = std::move(shorthand);
-  flag->usage = std::move(usage);
-  flag->value = std::make_unique<BoolValue>(storage);
-  flag->defValue = flag->value->String();
-  flag->noOptDefVal = "true";
+  // Built in place from its parts: make_unique would clear the whole record first, and
+  // assigning the texts afterwards would build each of them twice.
+  std::unique_ptr<Flag> flag(new Flag{
+      .name = std::string(name),
+      .shorthand = std::string(shorthand),
+      .usage = std::move(usage),
+      .value = std::make_unique<BoolValue>(storage),
+      .defValue = defaultValue ? "true" : "false",
+      .noOptDefVal = "true",
+      .ownStorage = std::move(own),
+  });
   return set.Own(std::move(flag));
 }
 
@@ -125,17 +150,41 @@ std::uint64_t& ParseNumber() {
   return number;
 }
 
-MaybeError Assign(Flag& flag, std::string_view text) {
+MaybeError Refused(const Flag& flag, std::string_view text, const Error& detail) {
+  return Error{"invalid argument " + Quote(text) + " for " + Quote(DisplayName(flag)) +
+               " flag: " + detail.text};
+}
+
+// Assigns `text` given after "=" or as the next word; or, with `withoutValue`, the flag given
+// alone, `text` being its no-value default.
+MaybeError Assign(Flag& flag, std::string_view text, bool withoutValue = false) {
   const bool again = flag.assignedInParse == ParseNumber();
-  MaybeError detail =
-      again && flag.value->Repeatable() ? flag.value->Append(text) : flag.value->Set(text);
+  MaybeError detail;
+  if (withoutValue) {
+    detail = flag.value->SetWithoutValue(text, !again);
+  } else {
+    detail = again && flag.value->Repeatable() ? flag.value->Append(text) : flag.value->Set(text);
+  }
+  if (!detail && flag.check) detail = flag.check(flag.value->String());
   if (detail) {
-    return Error{"invalid argument " + Quote(text) + " for " + Quote(DisplayName(flag)) +
-                 " flag: " + detail->text};
+    // A flag given alone has no text of its own to name (a count's is "+1"); its value's
+    // stands in.
+    return Refused(flag, withoutValue ? flag.value->String() : text, *detail);
   }
   flag.assignedInParse = ParseNumber();
   flag.changed = true;
   return std::nullopt;
+}
+
+// --no-NAME of a negatable boolean: false, and no value of its own.
+MaybeError AssignNegation(Flag& flag, std::string_view written, std::string_view rest) {
+  const std::size_t eq = rest.find('=');
+  if (eq != std::string_view::npos) {
+    const std::string_view value = rest.substr(eq + 1);
+    return Error{"invalid argument " + Quote(value) + " for " + Quote(written) +
+                 " flag: takes no value"};
+  }
+  return Assign(flag, "false");
 }
 
 using ArgIt = std::vector<std::string>::const_iterator;
@@ -153,10 +202,15 @@ MaybeError ParseLong(const FlagSet& set, ArgIt& it, ArgIt end) {
   std::size_t eq = rest.find('=');
   std::string_view name = rest.substr(0, eq);
   Flag* flag = set.Lookup(name);
-  if (flag == nullptr) return Error{"unknown flag: --" + std::string(name)};
+  if (flag == nullptr) {
+    if (Flag* negated = set.LookupNegated(name)) {
+      return AssignNegation(*negated, std::string_view(arg).substr(0, 2 + name.size()), rest);
+    }
+    return Error{"unknown flag: --" + std::string(name)};
+  }
   if (eq != std::string_view::npos) return Assign(*flag, rest.substr(eq + 1));
   // A flag with a no-value default (a boolean) never takes the next argument.
-  if (!TakesNext(*flag)) return Assign(*flag, flag->noOptDefVal);
+  if (!TakesNext(*flag)) return Assign(*flag, flag->noOptDefVal, /*withoutValue=*/true);
   if (it + 1 == end) return Error{"flag needs an argument: " + arg};
   return Assign(*flag, *++it);
 }
@@ -183,7 +237,7 @@ MaybeError ParseShortGroup(const FlagSet& set, ArgIt& it, ArgIt end) {
     }
     if (group.size() > 2 && group[1] == '=') return Assign(*flag, group.substr(2));
     group.remove_prefix(1);
-    if (MaybeError error = Assign(*flag, flag->noOptDefVal)) return error;
+    if (MaybeError error = Assign(*flag, flag->noOptDefVal, /*withoutValue=*/true)) return error;
   }
   return std::nullopt;
 }
@@ -211,7 +265,10 @@ MaybeError ParseArguments(FlagSet& set, const std::vector<std::string>& args) {
 }
 
 std::variant<bool, Error> ReadBoolFlag(const FlagSet& set, std::string_view name) {
-  const Flag* flag = set.Lookup(name);
+  return ReadBoolFlag(set.Lookup(name), name);
+}
+
+std::variant<bool, Error> ReadBoolFlag(const Flag* flag, std::string_view name) {
   if (flag == nullptr) return Error{"flag accessed but not defined: " + std::string(name)};
   if (flag->value->Type() != "bool") {
     return Error{"trying to get bool value of flag of type " + std::string(flag->value->Type())};

@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -32,6 +34,14 @@ class FlagValue {
   virtual bool Repeatable() const { return false; }
   // A repeatable value's later occurrences within one parse: adds `text` to the value.
   virtual MaybeError Append(std::string_view text) { return Set(text); }
+  // The flag given without a value: sets `noValueDefault`, or a repeatable value adds it after
+  // the first occurrence of the parse. A count adds one instead.
+  virtual MaybeError SetWithoutValue(std::string_view noValueDefault, bool firstInParse) {
+    return firstInParse || !Repeatable() ? Set(noValueDefault) : Append(noValueDefault);
+  }
+  // The texts a choice accepts, in the order help and completion show them; none for the
+  // other kinds.
+  virtual std::span<const std::string> Choices() const { return {}; }
 };
 
 // A boolean value living in storage that the value does not own.
@@ -52,25 +62,43 @@ class BoolValue final : public FlagValue {
 // The boolean conversion: true/false for the accepted texts, nothing for any other text.
 std::optional<bool> ParseBool(std::string_view text);
 
+// Checks a value that its flag's conversion accepted, or a positional argument, given the
+// value's text form; a refusal's text says what the value must be, for example
+// "must be between 1 and 65535". cmdline/value_checks.h has the common ones.
+using ValueCheck = std::function<MaybeError(std::string_view text)>;
+
+// A rule over the flags of one command, named by long name in the order messages and help list
+// them. At most one: one of them may be given; at least one: one of them must be given; both:
+// exactly one; all or none: given together or not at all.
+struct FlagGroup {
+  enum class Rule { kAtMostOne, kAtLeastOne, kExactlyOne, kAllOrNone };
+  Rule rule;
+  std::vector<std::string> names;
+};
+
 // One flag: its names, its help text, its value and how it was given.
 struct Flag {
   std::string name;
   std::string shorthand;  // empty or one byte
   std::string usage;
   std::unique_ptr<FlagValue> value;
-  std::string defValue;     // the value's text form when defined
-  bool changed = false;     // set by the first parse that assigns the flag
-  std::string noOptDefVal;  // assigned when the flag is given without a value
+  std::string defValue;       // the value's text form when defined
+  bool changed = false;       // set by the first parse that assigns the flag
+  std::string noOptDefVal{};  // assigned when the flag is given without a value
   bool hidden = false;
   bool layerFlag = false;  // added by the layer itself (the help flag)
   // Execution refuses to run the command when a required flag was not given.
   bool required = false;
+  // A boolean that --no-NAME sets to false; help lists it once, as --[no-]NAME.
+  bool negatable = false;
+  // Runs on each value the conversion accepted; its refusal fails the parse.
+  ValueCheck check{};
   // Non-empty: the flag still works, is left out of help, and giving it prints this message.
   std::string deprecated{};
   // Where completion takes the flag's values from: a function, else a fixed list of values.
   ArgCompletion completion{};
   std::vector<ValidArg> completionValues{};
-  std::unique_ptr<bool> ownStorage;
+  std::unique_ptr<bool> ownStorage{};
   // The parse that last assigned the flag; a repeatable value starts afresh in each parse.
   std::uint64_t assignedInParse = 0;
 };
@@ -91,10 +119,15 @@ class FlagSet {
   void Add(Flag& flag);
   // Adds each flag of `other`, in its enumeration order, whose name this set lacks.
   void AddAll(const FlagSet& other);
+  // Adds the flag unless the set holds its name already, and says whether it did; a shorthand
+  // in use stops the program as in Add.
+  bool AddIfAbsent(Flag& flag);
   // Takes ownership of a new flag and adds it.
   Flag& Own(std::unique_ptr<Flag> flag);
 
   Flag* Lookup(std::string_view name) const;
+  // The negatable boolean that `name` negates: "no-ack" finds the flag ack if it is negatable.
+  Flag* LookupNegated(std::string_view name) const;
   // `shorthand` must be at most one byte; the empty text finds nothing.
   Flag* LookupShorthand(std::string_view shorthand) const;
   bool Changed(std::string_view name) const;
@@ -121,8 +154,8 @@ class FlagSet {
 
 // Defines a boolean flag in `set`, its value in `storage` (shared by several flags) or in
 // storage of its own, and returns it. The default is written into the storage.
-Flag& DefineBoolFlag(FlagSet& set, std::string name, std::string shorthand, bool defaultValue,
-                     std::string usage, bool* storage = nullptr);
+Flag& DefineBoolFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                     bool defaultValue, std::string usage, bool* storage = nullptr);
 
 // Parses `args` into flag values and positional arguments; the first failure ends the parse.
 // A flag without a no-value default takes its value after "=", from the rest of a short
@@ -136,11 +169,16 @@ Flag& DefineBoolFlag(FlagSet& set, std::string name, std::string shorthand, bool
 //   --he          -> unknown flag: --he
 //   ---x          -> bad flag syntax: ---x
 //   --help=yes    -> invalid argument "yes" for "-h, --help" flag: ParseBool: parsing "yes": ...
+//   --no-ack      -> ack=false, when ack is negatable
+//   --no-ack=1    -> invalid argument "1" for "--no-ack" flag: takes no value
+//   -vv           -> v=2, when v counts
 //   a -- -h       -> positional a, -h
 MaybeError ParseArguments(FlagSet& set, const std::vector<std::string>& args);
 
 // The value of boolean flag `name`, or a failure when it is missing or not boolean.
 std::variant<bool, Error> ReadBoolFlag(const FlagSet& set, std::string_view name);
+// The same for a flag already found (null: missing) under `name`.
+std::variant<bool, Error> ReadBoolFlag(const Flag* flag, std::string_view name);
 
 // "-h, --help" for a flag with a shorthand, else "--no-descriptions".
 std::string DisplayName(const Flag& flag);

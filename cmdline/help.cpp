@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cmdline/command_flags.h"
+#include "cmdline/flag_groups.h"
 #include "cmdline/lookup.h"
 #include "cmdline/output.h"
 #include "cmdline/text.h"
@@ -26,10 +27,70 @@ std::string DefaultNote(const Flag& flag) {
   const std::string_view type = flag.value->Type();
   const std::string& text = flag.defValue;
   bool zero = text.empty() || text == "false";
-  if (type == "int" || type == "float") zero = text == "0";
+  if (type == "int" || type == "float" || type == "count") zero = text == "0";
   if (type == "strings") zero = text == "[]";
   if (zero) return {};
   return " (default " + (type == "string" ? Quote(text) : text) + ")";
+}
+
+// What follows a flag's usage text: its choices, its default, whether it is required:
+//   (one of: error, warn, info) (default "info")    (required)
+std::string FlagNotes(const Flag& flag) {
+  std::string notes;
+  const std::span<const std::string> choices = flag.value->Choices();
+  if (!choices.empty()) {
+    notes += " (one of: ";
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+      if (i > 0) notes += ", ";
+      notes += choices[i];
+    }
+    notes += ')';
+  }
+  notes += DefaultNote(flag);
+  if (flag.required) notes += " (required)";
+  return notes;
+}
+
+// Appends "\n\nTITLE:" and one line per listed subcommand of the group (empty: of no group),
+// or nothing for a group without one.
+void AppendCommandSection(std::string& text, const Command& cmd, std::string_view title,
+                          std::string_view group) {
+  const std::size_t start = text.size();
+  text += "\n\n";
+  text += title;
+  text += ':';
+  const std::size_t header = text.size();
+  const std::size_t width = std::max(kMinNameColumn, cmd.longestSubcommandName);
+  for (const Command* sub : SortedSubcommands(cmd)) {
+    if (!IsOffered(*sub)) continue;
+    if (sub->group != group) continue;
+    text += "\n  ";
+    text += Padded(Name(*sub), width);
+    text += ' ';
+    text += sub->shortDesc;
+  }
+  if (text.size() == header) text.resize(start);
+}
+
+// "Available Commands:"; or, once a subcommand has a group title, a section per title: the
+// parent's titles in their order, then titles it does not name in listing order, then
+// "Other Commands:".
+void AppendCommandSections(std::string& text, const Command& cmd) {
+  const std::vector<Command*>& subs = SortedSubcommands(cmd);
+  auto titled = [](const Command* sub) { return !sub->group.empty() && IsOffered(*sub); };
+  if (std::none_of(subs.begin(), subs.end(), titled)) {
+    AppendCommandSection(text, cmd, "Available Commands", "");
+    return;
+  }
+  std::vector<std::string_view> titles(cmd.commandGroups.begin(), cmd.commandGroups.end());
+  for (const Command* sub : subs) {
+    if (titled(sub) && std::find(titles.begin(), titles.end(), sub->group) == titles.end()) {
+      titles.push_back(sub->group);
+    }
+  }
+  for (std::string_view title : titles)
+    AppendCommandSection(text, cmd, title, title);
+  AppendCommandSection(text, cmd, "Other Commands", "");
 }
 
 // Prints "Unknown help topic" for words that name no command, else the help of the command.
@@ -70,8 +131,9 @@ std::string FlagTable(const FlagSet& flags) {
   std::size_t widest = 0;
   for (const Flag* flag : flags.Enumerate()) {
     if (!IsListed(*flag)) continue;
-    std::string left = flag->shorthand.empty() ? "      --" + flag->name
-                                               : "  -" + flag->shorthand + ", --" + flag->name;
+    std::string left = flag->shorthand.empty() ? "      --" : "  -" + flag->shorthand + ", --";
+    if (flag->negatable) left += "[no-]";
+    left += flag->name;
     if (flag->value->Type() != "bool") {
       left += ' ';
       left += flag->value->Type();
@@ -90,7 +152,7 @@ std::string FlagTable(const FlagSet& flags) {
         table += c;
       }
     }
-    table += DefaultNote(*flag);
+    table += FlagNotes(*flag);
     table += '\n';
   }
   return table;
@@ -107,14 +169,7 @@ std::string RenderUsage(const Command& cmd) {
     for (const std::string& alias : cmd.aliases)
       text += ", " + alias;
   }
-  if (listsCommands) {
-    text += "\n\nAvailable Commands:";
-    const std::size_t width = std::max(kMinNameColumn, cmd.longestSubcommandName);
-    for (const Command* sub : SortedSubcommands(cmd)) {
-      if (!IsOffered(*sub)) continue;
-      text += "\n  " + Padded(Name(*sub), width) + " " + sub->shortDesc;
-    }
-  }
+  if (listsCommands) AppendCommandSections(text, cmd);
   if (const FlagSet& local = LocalFlags(cmd); local.HasAvailableFlags()) {
     text += "\n\nFlags:\n";
     text += TrimTrailingSpace(FlagTable(local));
@@ -123,6 +178,7 @@ std::string RenderUsage(const Command& cmd) {
     text += "\n\nGlobal Flags:\n";
     text += TrimTrailingSpace(FlagTable(inherited));
   }
+  if (!cmd.flagGroups.empty()) text += "\n\n" + FlagGroupLines(cmd);
   if (listsCommands) {
     text += "\n\nUse \"" + CommandPath(cmd) +
             " [command] --help\" for more information about a command.";

@@ -32,6 +32,8 @@ bool TakesValue(const FlagSet& flags, std::string_view word) {
   const Flag* flag = nullptr;
   if (IsLongForm(word)) {
     flag = flags.Lookup(word.substr(2));
+    // --no-NAME of a negatable boolean stands alone like NAME.
+    if (flag == nullptr) flag = flags.LookupNegated(word.substr(2));
   } else if (word.size() == 2 && IsShortForm(word)) {
     flag = flags.LookupShorthand(word.substr(1));
   } else if (IsShortForm(word)) {
@@ -74,20 +76,11 @@ Command* FindSubcommand(const Command& cmd, std::string_view word) {
   return nullptr;
 }
 
-std::string SuggestionBlock(Command& cmd, std::string_view word) {
-  std::vector<std::string> names = SuggestCommands(cmd, word);
-  if (names.empty()) return {};
-  std::string block = "\n\nDid you mean this?\n";
-  for (const std::string& name : names)
-    block += "\t" + name + "\n";
-  return block;
-}
-
 // `word` is the first command word left after the command's path.
 MaybeError DefaultArgCheck(Command& cmd, std::string_view word) {
   if (cmd.subcommands.empty() || cmd.parent != nullptr) return std::nullopt;
   return Error{"unknown command " + Quote(word) + " for " + Quote(CommandPath(cmd)) +
-               SuggestionBlock(cmd, word)};
+               SuggestionBlock(SuggestCommands(cmd, word))};
 }
 
 }  // namespace
@@ -113,19 +106,53 @@ Resolution ResolveCommand(Command& root, const Args& args) {
   return {cmd, std::move(remaining), std::move(error)};
 }
 
-std::vector<std::string> SuggestCommands(Command& cmd, std::string_view typed) {
+namespace {
+
+// The threshold of `cmd`'s suggestions, stored as 2 when it is 0 or less.
+std::size_t SuggestionThreshold(Command& cmd) {
   if (cmd.suggestionThreshold <= 0) cmd.suggestionThreshold = 2;
-  const auto threshold = static_cast<std::size_t>(cmd.suggestionThreshold);
+  return static_cast<std::size_t>(cmd.suggestionThreshold);
+}
+
+bool Similar(std::string_view typed, std::string_view lowerTyped, std::string_view name,
+             std::size_t threshold) {
+  return EditDistance(typed, name) <= threshold || ToLower(name).starts_with(lowerTyped);
+}
+
+}  // namespace
+
+std::vector<std::string> SuggestCommands(Command& cmd, std::string_view typed) {
+  const std::size_t threshold = SuggestionThreshold(cmd);
   const std::string lowerTyped = ToLower(typed);
   std::vector<std::string> names;
   for (const Command* sub : cmd.subcommands) {
     if (!IsAvailable(*sub)) continue;
     std::string_view name = Name(*sub);
-    if (EditDistance(typed, name) <= threshold || ToLower(name).starts_with(lowerTyped)) {
-      names.emplace_back(name);
+    if (Similar(typed, lowerTyped, name, threshold)) names.emplace_back(name);
+  }
+  return names;
+}
+
+std::vector<std::string> SuggestFlags(Command& cmd, std::string_view typed) {
+  const std::size_t threshold = SuggestionThreshold(cmd);
+  const std::string lowerTyped = ToLower(typed);
+  std::vector<std::string> names;
+  for (const Flag* flag : ComposeFlagSet(cmd).Enumerate()) {
+    if (!IsListed(*flag)) continue;
+    if (Similar(typed, lowerTyped, flag->name, threshold)) names.push_back("--" + flag->name);
+    if (flag->negatable && Similar(typed, lowerTyped, "no-" + flag->name, threshold)) {
+      names.push_back("--no-" + flag->name);
     }
   }
   return names;
+}
+
+std::string SuggestionBlock(const std::vector<std::string>& names) {
+  if (names.empty()) return {};
+  std::string block = "\n\nDid you mean this?\n";
+  for (const std::string& name : names)
+    block += "\t" + name + "\n";
+  return block;
 }
 
 std::size_t EditDistance(std::string_view a, std::string_view b) {

@@ -1,0 +1,47 @@
+// Flag groups: rules over several flags of one command (at most one of them, at least one,
+// exactly one, all or none), the check that execution runs, the lines help shows for them and
+// the flags that completion no longer offers because of them.
+//
+// A group names flags by long name, the command's own or inherited ones, in the order its
+// messages and help list them:
+//   serve.flagGroups = {AllOrNone({"admin-user", "admin-password-file"})};
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cmdline/command.h"
+#include "cmdline/flags.h"
+
+namespace wavecast::cmdline {
+
+// The groups by rule, each with the message it refuses with (the flags in group order):
+//   AtMostOneOf   --json and --csv cannot be used together     (the flags given)
+//                 --a, --b and --c cannot be used together
+//   AtLeastOneOf  one of --file, --url is required             (all of the group)
+//   ExactlyOneOf  either of the two messages above
+//   AllOrNone     --user needs --password, --token             (the first flag given, and the
+//                                                               ones missing)
+FlagGroup AtMostOneOf(std::initializer_list<std::string_view> names);
+FlagGroup AtLeastOneOf(std::initializer_list<std::string_view> names);
+FlagGroup ExactlyOneOf(std::initializer_list<std::string_view> names);
+FlagGroup AllOrNone(std::initializer_list<std::string_view> names);
+
+// The first group of the command, in its order, that the flags given refuse. A name that no
+// flag of the command has is a programming error and stops the program.
+MaybeError CheckFlagGroups(const Command& cmd);
+
+// One line per group, in order, for help:
+//   Use at most one of: --json, --csv
+//   Use exactly one of: --public, --private
+//   Use at least one of: --file, --url
+//   Use together: --user, --password
+std::string FlagGroupLines(const Command& cmd);
+
+// Whether completion leaves `flag` out: another flag of an at-most-one or exactly-one group of
+// the command that holds it was given.
+bool ExcludedByFlagGroup(const Command& cmd, const Flag& flag);
+
+}  // namespace wavecast::cmdline
