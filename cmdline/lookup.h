@@ -37,9 +37,10 @@ Resolution ResolveCommand(Command& root, const Args& args);
 //   suggested)
 std::vector<std::string> SuggestCommands(Command& cmd, std::string_view typed);
 
-// The flags `cmd` sees whose long names (or --no- forms of negatable booleans) are within its
-// suggestion threshold of `typed` or start with it, as SuggestCommands compares; in name
-// order, written with their dashes. Hidden and deprecated flags are never suggested:
+// The flags `cmd` sees whose long names (or --no- forms of negatable booleans, right after the
+// name) are within its suggestion threshold of `typed` or start with it, as SuggestCommands
+// compares; in name order, written with their dashes. Hidden and deprecated flags are never
+// suggested:
 //   prot -> --port    no-ak -> --no-ack
 std::vector<std::string> SuggestFlags(Command& cmd, std::string_view typed);
 
