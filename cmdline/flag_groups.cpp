@@ -1,10 +1,10 @@
-#include "cmdline/flag_groups.h"
+#include "wavecast/cmdline/flag_groups.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "cmdline/command_flags.h"
-#include "cmdline/lookup.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/lookup.h"
 
 namespace wavecast::cmdline {
 

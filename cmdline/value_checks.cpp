@@ -1,4 +1,4 @@
-#include "cmdline/value_checks.h"
+#include "wavecast/cmdline/value_checks.h"
 
 #include <sys/stat.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "cmdline/flag_values.h"
-#include "cmdline/text.h"
+#include "wavecast/cmdline/flag_values.h"
+#include "wavecast/cmdline/text.h"
 
 namespace wavecast::cmdline {
 

@@ -11,14 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdline/command.h"
-#include "cmdline/command_flags.h"
-#include "cmdline/flag_groups.h"
-#include "cmdline/flag_values.h"
-#include "cmdline/flags.h"
-#include "cmdline/float_value.h"
-#include "cmdline/value_checks.h"
 #include "fuzz/fuzz_input.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/flag_groups.h"
+#include "wavecast/cmdline/flag_values.h"
+#include "wavecast/cmdline/flags.h"
+#include "wavecast/cmdline/float_value.h"
+#include "wavecast/cmdline/value_checks.h"
 
 namespace wavecast::fuzz {
 namespace {

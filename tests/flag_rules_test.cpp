@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "cmdline/command.h"
-#include "cmdline/command_flags.h"
-#include "cmdline/complete.h"
-#include "cmdline/execute.h"
-#include "cmdline/flag_groups.h"
-#include "cmdline/flag_values.h"
-#include "cmdline/float_value.h"
-#include "cmdline/help.h"
-#include "cmdline/lookup.h"
-#include "cmdline/stream.h"
-#include "cmdline/text.h"
-#include "cmdline/value_checks.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/execute.h"
+#include "wavecast/cmdline/flag_groups.h"
+#include "wavecast/cmdline/flag_values.h"
+#include "wavecast/cmdline/float_value.h"
+#include "wavecast/cmdline/help.h"
+#include "wavecast/cmdline/lookup.h"
+#include "wavecast/cmdline/stream.h"
+#include "wavecast/cmdline/text.h"
+#include "wavecast/cmdline/value_checks.h"
 
 namespace wavecast::cmdline {
 namespace {
