@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "wavecast/cmdline/command_flags.h"
-#include "wavecast/cmdline/flag_groups.h"
 #include "wavecast/cmdline/output.h"
 #include "wavecast/cmdline/text.h"
 #include "wavecast/cmdline/word.h"
@@ -136,7 +135,7 @@ void AddFlagNames(const Command& cmd, const FlagSet& flags, std::string_view toC
     // A list flag or a count may be given again, so having been given does not end its offer.
     const bool repeatable = flag->value != nullptr && flag->value->Repeatable();
     if (!IsListed(*flag) || (flag->changed && !repeatable)) continue;
-    if (!cmd.flagGroups.empty() && ExcludedByFlagGroup(cmd, *flag)) continue;
+    if (!cmd.flagGroups.empty() && cmd.flagGroups.front().steps->excludes(cmd, *flag)) continue;
     std::string longForm = "--" + flag->name;
     if (longForm.starts_with(toComplete)) out.push_back(longForm + "\t" + flag->usage);
     if (flag->negatable) {
@@ -303,10 +302,11 @@ CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_
     } else if (const std::span<const std::string> choices = flag.value->Choices();
                !choices.empty()) {
       // A choice offers its choices in the order it lists them.
-      std::vector<ValidArg> values;
-      for (const std::string& choice : choices)
-        values.push_back({choice});
-      more = KeepOrder(MatchingArgs(values, word));
+      more = Completions{.candidates = {},
+                         .directive = Directive::kNoFileComp | Directive::kKeepOrder};
+      for (const std::string& choice : choices) {
+        if (choice.starts_with(word)) more->candidates.push_back(choice);
+      }
     }
   } else if (cmd.argCompletion) {
     more = cmd.argCompletion(cmd, positional, word);

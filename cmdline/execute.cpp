@@ -6,7 +6,6 @@
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/complete.h"
 #include "wavecast/cmdline/completion.h"
-#include "wavecast/cmdline/flag_groups.h"
 #include "wavecast/cmdline/help.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/output.h"
@@ -202,7 +201,9 @@ Outcome ExecuteCommand(Command& cmd, const Args& args) {
   if (programCommand) {
     if (MaybeError error = CheckRequiredFlags(cmd)) return failed(std::move(*error));
     if (!cmd.flagGroups.empty()) {
-      if (MaybeError error = CheckFlagGroups(cmd)) return failed(std::move(*error));
+      if (MaybeError error = cmd.flagGroups.front().steps->check(cmd)) {
+        return failed(std::move(*error));
+      }
     }
   }
   const Args& positional = cmd.flagParsing ? ComposeFlagSet(cmd).Positional() : args;

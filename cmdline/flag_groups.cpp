@@ -43,38 +43,7 @@ Error GroupError(std::string text) {
   return Error{std::move(text)};
 }
 
-}  // namespace
-
-namespace {
-
-// The names built once, in place; a list of strings would be built, then copied.
-FlagGroup Group(Rule rule, std::initializer_list<std::string_view> names) {
-  FlagGroup group{.rule = rule, .names = {}};
-  group.names.reserve(names.size());
-  for (std::string_view name : names)
-    group.names.emplace_back(name);
-  return group;
-}
-
-}  // namespace
-
-FlagGroup AtMostOneOf(std::initializer_list<std::string_view> names) {
-  return Group(Rule::kAtMostOne, names);
-}
-
-FlagGroup AtLeastOneOf(std::initializer_list<std::string_view> names) {
-  return Group(Rule::kAtLeastOne, names);
-}
-
-FlagGroup ExactlyOneOf(std::initializer_list<std::string_view> names) {
-  return Group(Rule::kExactlyOne, names);
-}
-
-FlagGroup AllOrNone(std::initializer_list<std::string_view> names) {
-  return Group(Rule::kAllOrNone, names);
-}
-
-MaybeError CheckFlagGroups(const Command& cmd) {
+MaybeError CheckGroups(const Command& cmd) {
   for (const FlagGroup& group : cmd.flagGroups) {
     std::vector<std::string> given;
     std::vector<std::string> missing;
@@ -93,7 +62,7 @@ MaybeError CheckFlagGroups(const Command& cmd) {
   return std::nullopt;
 }
 
-std::string FlagGroupLines(const Command& cmd) {
+std::string GroupLines(const Command& cmd) {
   std::string lines;
   for (const FlagGroup& group : cmd.flagGroups) {
     if (!lines.empty()) lines += '\n';
@@ -116,7 +85,7 @@ std::string FlagGroupLines(const Command& cmd) {
   return lines;
 }
 
-bool ExcludedByFlagGroup(const Command& cmd, const Flag& flag) {
+bool ExcludedByGroup(const Command& cmd, const Flag& flag) {
   for (const FlagGroup& group : cmd.flagGroups) {
     if (!AtMostOne(group)) continue;
     const auto& names = group.names;
@@ -127,6 +96,36 @@ bool ExcludedByFlagGroup(const Command& cmd, const Flag& flag) {
     }
   }
   return false;
+}
+
+constexpr FlagGroupSteps kSteps = {
+    .check = CheckGroups, .helpLines = GroupLines, .excludes = ExcludedByGroup};
+
+// The names built once, in place; a list of strings would be built, then copied.
+FlagGroup Group(Rule rule, std::initializer_list<std::string_view> names) {
+  FlagGroup group{.rule = rule, .names = {}, .steps = &kSteps};
+  group.names.reserve(names.size());
+  for (std::string_view name : names)
+    group.names.emplace_back(name);
+  return group;
+}
+
+}  // namespace
+
+FlagGroup AtMostOneOf(std::initializer_list<std::string_view> names) {
+  return Group(Rule::kAtMostOne, names);
+}
+
+FlagGroup AtLeastOneOf(std::initializer_list<std::string_view> names) {
+  return Group(Rule::kAtLeastOne, names);
+}
+
+FlagGroup ExactlyOneOf(std::initializer_list<std::string_view> names) {
+  return Group(Rule::kExactlyOne, names);
+}
+
+FlagGroup AllOrNone(std::initializer_list<std::string_view> names) {
+  return Group(Rule::kAllOrNone, names);
 }
 
 }  // namespace wavecast::cmdline

@@ -29,19 +29,14 @@ FlagGroup AtLeastOneOf(std::initializer_list<std::string_view> names);
 FlagGroup ExactlyOneOf(std::initializer_list<std::string_view> names);
 FlagGroup AllOrNone(std::initializer_list<std::string_view> names);
 
-// The first group of the command, in its order, that the flags given refuse. A name that no
-// flag of the command has is a programming error and stops the program.
-MaybeError CheckFlagGroups(const Command& cmd);
-
-// One line per group, in order, for help:
+// What each group's steps do (FlagGroupSteps): execution refuses the first group of the
+// command, in its order, that the flags given refuse (a name that no flag of the command has is
+// a programming error and stops the program); help shows one line per group, in order:
 //   Use at most one of: --json, --csv
 //   Use exactly one of: --public, --private
 //   Use at least one of: --file, --url
 //   Use together: --user, --password
-std::string FlagGroupLines(const Command& cmd);
-
-// Whether completion leaves `flag` out: another flag of an at-most-one or exactly-one group of
-// the command that holds it was given.
-bool ExcludedByFlagGroup(const Command& cmd, const Flag& flag);
+// and completion leaves out the other flags of an at-most-one or exactly-one group once one of
+// them was given.
 
 }  // namespace wavecast::cmdline

@@ -67,13 +67,24 @@ std::optional<bool> ParseBool(std::string_view text);
 // "must be between 1 and 65535". cmdline/value_checks.h has the common ones.
 using ValueCheck = std::function<MaybeError(std::string_view text)>;
 
+// What execution, help and completion do with a command's flag groups; the functions that make
+// groups (flag_groups.h) point each group at them, so a program without groups links none of it.
+struct Flag;
+struct FlagGroupSteps {
+  MaybeError (*check)(const Command& cmd);
+  std::string (*helpLines)(const Command& cmd);
+  bool (*excludes)(const Command& cmd, const Flag& flag);
+};
+
 // A rule over the flags of one command, named by long name in the order messages and help list
 // them. At most one: one of them may be given; at least one: one of them must be given; both:
-// exactly one; all or none: given together or not at all.
+// exactly one; all or none: given together or not at all. Made by AtMostOneOf, AtLeastOneOf,
+// ExactlyOneOf and AllOrNone (flag_groups.h).
 struct FlagGroup {
   enum class Rule { kAtMostOne, kAtLeastOne, kExactlyOne, kAllOrNone };
   Rule rule;
   std::vector<std::string> names;
+  const FlagGroupSteps* steps;
 };
 
 // One flag: its names, its help text, its value and how it was given.

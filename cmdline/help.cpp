@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "wavecast/cmdline/command_flags.h"
-#include "wavecast/cmdline/flag_groups.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/output.h"
 #include "wavecast/cmdline/text.h"
@@ -178,7 +177,7 @@ std::string RenderUsage(const Command& cmd) {
     text += "\n\nGlobal Flags:\n";
     text += TrimTrailingSpace(FlagTable(inherited));
   }
-  if (!cmd.flagGroups.empty()) text += "\n\n" + FlagGroupLines(cmd);
+  if (!cmd.flagGroups.empty()) text += "\n\n" + cmd.flagGroups.front().steps->helpLines(cmd);
   if (listsCommands) {
     text += "\n\nUse \"" + CommandPath(cmd) +
             " [command] --help\" for more information about a command.";

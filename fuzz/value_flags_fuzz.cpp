@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cmdline::MaybeError error = cmdline::ParseCommandFlags(cmd, args);
     if (error) {
       CheckFailureText(args, error->text);
-    } else if ((error = cmdline::CheckFlagGroups(cmd))) {
+    } else if ((error = cmd.flagGroups.front().steps->check(cmd))) {
       CheckGroupText(cmd, error->text);
     }
     if (error) outcome = error->text;
