@@ -143,6 +143,10 @@ FISH = COMMON + WHOLE_WORD_EVENTS + [
     # After the error directive fish completes file names.
     Tmux("unreadable rooms file: file names", ["roomctl -f folder rooms join ", TAB],
          [line("roomctl -f folder rooms join ")] + FISH_ALL_FILES),
+    # A quoted line break is part of the file's name, so the rooms are that file's.
+    Tmux("rooms of a file whose name holds a line break",
+         ["roomctl -f 'folder/two", ("key", "Enter"), "lines.txt' rooms join ", TAB],
+         [P + "roomctl -f 'folder/two", "  " + "lines.txt' rooms join hall " + CURSOR]),
 ]
 
 
@@ -183,6 +187,8 @@ def fish_start(sandbox, width):
         "set -g __marks 0",
         "function __mark; set __marks (math $__marks + 1); printf '\\e]2;mark-%s\\a' $__marks; end",
         "bind -k f12 __mark",
+        # The harness clears the line with Ctrl-U: here also a line of several rows.
+        "bind \\cu 'commandline \"\"'",
         "roomctl completion fish | source",
     ]) + "\n")
     return harness.Terminal(sandbox, ["fish", "-i"], sandbox.env(), width=width)
@@ -233,6 +239,10 @@ def main():
     for name, text in FILES.items():
         with open(os.path.join(sandbox.work, name), "w") as f:
             f.write(text)
+    if args.shell == "fish":
+        # A rooms file whose name holds a line break, in a folder that no listing shows.
+        with open(os.path.join(sandbox.work, "folder", "two\nlines.txt"), "w") as f:
+            f.write("hall\n")
     checker = harness.Checker()
     try:
         harness.run_terminal_cases(sandbox, cases, lambda d, s, w: start(sandbox, w), checker,
