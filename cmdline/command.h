@@ -29,7 +29,7 @@ struct ComposedFlags;
 using Action = std::function<MaybeError(Command&, const Args&)>;
 // Checks the positional arguments; an error refuses them.
 using ArgRule = std::function<MaybeError(Command&, const Args&)>;
-// Turns a flag parse failure into the failure to report.
+// Turns a flag parse failure into the failure to report; SuggestSimilarFlags (lookup.h) is one.
 using FlagErrorHook = std::function<Error(Command&, Error)>;
 
 // One command of a program's tree: what a program fills in (use line, descriptions, action,
@@ -57,16 +57,13 @@ struct Command {
   // Rules over the flags the command sees (its own and inherited), checked after the required
   // flags and before the argument rule, in this order; help lists them in it.
   std::vector<FlagGroup> flagGroups{};
-  // The titles help lists the subcommands under, in this order, and the title this command is
-  // listed under at its parent. Subcommands without a title are listed under "Other Commands:";
-  // when none has one, help lists "Available Commands:".
-  std::vector<std::string> commandGroups{};
+  // The title this command is listed under in its parent's help. Titles are listed in the order
+  // their first command was added, and commands without one under "Other Commands:"; when no
+  // subcommand has a title, help lists them all under "Available Commands:".
   std::string group{};
   bool hidden = false;
   bool flagsInUseLine = true;
   bool flagParsing = true;
-  // Root only: an unknown long flag's message suggests the flags of similar names.
-  bool suggestFlags = false;
   FlagErrorHook flagErrorHook{};
   OutputStream* outStream = nullptr;
   OutputStream* errStream = nullptr;

@@ -107,11 +107,6 @@ FlagValueContext DetectFlagValue(Command& cmd, const Args& words, std::string_vi
     if (byShorthand != nullptr) flag = FindCommandFlag(cmd, byShorthand->name);
   } else {
     flag = FindCommandFlag(cmd, name);
-    // --no-NAME of a negatable boolean is that boolean.
-    if (flag == nullptr && name.starts_with("no-")) {
-      Flag* negated = FindCommandFlag(cmd, name.substr(3));
-      if (negated != nullptr && ComposeFlagSet(cmd).LookupNegated(name) == negated) flag = negated;
-    }
   }
   if (flag == nullptr) {
     std::string text = "Subcommand '";

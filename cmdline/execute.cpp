@@ -68,15 +68,6 @@ MaybeError CheckRequiredFlags(Command& cmd) {
   return Error{"required flag(s) " + missing + " not set"};
 }
 
-// With the root's flag suggestions on, an unknown long flag's message ends with the flags of
-// similar names, as an unknown command's does; shorthands get none.
-void AddFlagSuggestions(Command& cmd, Error& error) {
-  constexpr std::string_view kUnknownFlag = "unknown flag: --";
-  if (!Root(cmd).suggestFlags || !error.text.starts_with(kUnknownFlag)) return;
-  const std::string typed = error.text.substr(kUnknownFlag.size());
-  error.text += SuggestionBlock(SuggestFlags(cmd, typed));
-}
-
 // The nearest hook that `field` names on the command or its ancestors.
 const Action* NearestPersistent(const Command& cmd, Action Command::*field) {
   for (const Command* c = &cmd; c != nullptr; c = c->parent) {
@@ -186,7 +177,6 @@ Outcome ExecuteCommand(Command& cmd, const Args& args) {
   };
   AttachHelp(cmd);
   if (MaybeError error = ParseCommandFlags(cmd, args)) {
-    AddFlagSuggestions(cmd, *error);
     return failed(ApplyFlagErrorHook(cmd, std::move(*error)));
   }
   NoteDeprecatedFlags(cmd);

@@ -90,6 +90,15 @@ MaybeError ChoiceValue::Set(std::string_view text) {
   return Error{std::move(detail)};
 }
 
+std::string ChoiceValue::ChoicesNote() const {
+  std::string note = " (one of: ";
+  for (std::size_t i = 0; i < choices_.size(); ++i) {
+    if (i > 0) note += ", ";
+    note += choices_[i];
+  }
+  return note + ")";
+}
+
 std::string IntValue::String() const {
   return std::to_string(*storage_);
 }
@@ -166,6 +175,45 @@ Flag& DefineStringsFlag(FlagSet& set, std::string_view name, std::string_view sh
   return internal::DefineValueFlag(
       set, name, shorthand, std::move(usage),
       std::make_unique<StringsValue>(storage, std::move(defaultValue)));
+}
+
+namespace {
+
+// The value of the companion --no-NAME: given alone it sets its boolean to false and marks it
+// given, so that required flags, groups and completion see the boolean given.
+class NegationValue final : public FlagValue {
+ public:
+  explicit NegationValue(Flag& negated) : negated_(negated) {}
+  std::string String() const override { return "false"; }
+  MaybeError Set(std::string_view) override { return Error{"takes no value"}; }
+  MaybeError SetWithoutValue(std::string_view, bool) override {
+    MaybeError error = negated_.value->Set("false");
+    negated_.changed = true;
+    return error;
+  }
+  std::string_view Type() const override { return "bool"; }
+
+ private:
+  Flag& negated_;
+};
+
+}  // namespace
+
+Flag& DefineNegatableBoolFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                              bool defaultValue, std::string usage, bool* storage) {
+  Flag& flag = DefineBoolFlag(set, name, shorthand, defaultValue, usage, storage);
+  flag.negatable = true;
+  std::unique_ptr<Flag> negation(new Flag{
+      .name = "no-" + std::string(name),
+      .shorthand = {},
+      .usage = std::move(usage),
+      .value = std::make_unique<NegationValue>(flag),
+      .defValue = "false",
+      .noOptDefVal = "true",
+      .hidden = true,
+  });
+  set.Own(std::move(negation));
+  return flag;
 }
 
 Flag& DefineCountFlag(FlagSet& set, std::string_view name, std::string_view shorthand,

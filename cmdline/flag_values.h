@@ -47,6 +47,7 @@ class ChoiceValue final : public StringValue {
       : StringValue(storage, std::move(initial)), choices_(std::move(choices)) {}
   MaybeError Set(std::string_view text) override;
   std::span<const std::string> Choices() const override { return choices_; }
+  std::string ChoicesNote() const override;
 
  private:
   std::vector<std::string> choices_;
@@ -127,6 +128,13 @@ Flag& DefineIntFlag(FlagSet& set, std::string_view name, std::string_view shorth
 Flag& DefineStringsFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
                         std::vector<std::string> defaultValue, std::string usage,
                         std::vector<std::string>* storage = nullptr);
+// A boolean and its hidden companion no-NAME, which sets it to false and takes no value:
+//   --ack -> true    --no-ack -> false    --ack --no-ack -> false
+//   --no-ack=1 -> invalid argument "1" for "--no-ack" flag: takes no value
+// Help lists the two once, as --[no-]ack; completion offers both names, and neither once one
+// of them was given.
+Flag& DefineNegatableBoolFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                              bool defaultValue, std::string usage, bool* storage = nullptr);
 // A count stands alone like a boolean: written alone it never takes the next word.
 Flag& DefineCountFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
                       std::string usage, std::int64_t* storage = nullptr);

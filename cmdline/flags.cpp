@@ -82,12 +82,6 @@ Flag* FlagSet::Lookup(std::string_view name) const {
   return at != byName_.end() && (*at)->name == name ? *at : nullptr;
 }
 
-Flag* FlagSet::LookupNegated(std::string_view name) const {
-  if (!name.starts_with("no-")) return nullptr;
-  Flag* flag = Lookup(name.substr(3));
-  return flag != nullptr && flag->negatable && flag->value->Type() == "bool" ? flag : nullptr;
-}
-
 Flag* FlagSet::LookupShorthand(std::string_view shorthand) const {
   if (shorthand.size() > 1) Panic("shorthand lookup with more than one byte: " + Quote(shorthand));
   if (shorthand.empty()) return nullptr;
@@ -150,41 +144,39 @@ std::uint64_t& ParseNumber() {
   return number;
 }
 
-MaybeError Refused(const Flag& flag, std::string_view text, const Error& detail) {
-  return Error{"invalid argument " + Quote(text) + " for " + Quote(DisplayName(flag)) +
-               " flag: " + detail.text};
+// The refusal of a value, out of line: built on the rare path only, for every way of refusing.
+// A flag given alone has no text of its own to name (a count's is "+1"); its value's stands in.
+[[gnu::cold]] [[gnu::noinline]] Error Refused(const Flag& flag, std::string_view text, bool withoutValue,
+                                const Error& detail) {
+  std::string message = "invalid argument ";
+  message += Quote(withoutValue ? std::string_view(flag.value->String()) : text);
+  message += " for ";
+  message += Quote(DisplayName(flag));
+  message += " flag: ";
+  message += detail.text;
+  return Error{std::move(message)};
+}
+
+// The value's own refusal, or else its check's.
+MaybeError Convert(Flag& flag, std::string_view text, bool withoutValue, bool first) {
+  FlagValue& value = *flag.value;
+  MaybeError detail = withoutValue                   ? value.SetWithoutValue(text, first)
+                      : !first && value.Repeatable() ? value.Append(text)
+                                                     : value.Set(text);
+  if (detail || !flag.check) return detail;
+  return flag.check(value.String());
 }
 
 // Assigns `text` given after "=" or as the next word; or, with `withoutValue`, the flag given
 // alone, `text` being its no-value default.
 MaybeError Assign(Flag& flag, std::string_view text, bool withoutValue = false) {
-  const bool again = flag.assignedInParse == ParseNumber();
-  MaybeError detail;
-  if (withoutValue) {
-    detail = flag.value->SetWithoutValue(text, !again);
-  } else {
-    detail = again && flag.value->Repeatable() ? flag.value->Append(text) : flag.value->Set(text);
-  }
-  if (!detail && flag.check) detail = flag.check(flag.value->String());
-  if (detail) {
-    // A flag given alone has no text of its own to name (a count's is "+1"); its value's
-    // stands in.
-    return Refused(flag, withoutValue ? flag.value->String() : text, *detail);
+  const bool first = flag.assignedInParse != ParseNumber();
+  if (MaybeError detail = Convert(flag, text, withoutValue, first)) {
+    return Refused(flag, text, withoutValue, *detail);
   }
   flag.assignedInParse = ParseNumber();
   flag.changed = true;
   return std::nullopt;
-}
-
-// --no-NAME of a negatable boolean: false, and no value of its own.
-MaybeError AssignNegation(Flag& flag, std::string_view written, std::string_view rest) {
-  const std::size_t eq = rest.find('=');
-  if (eq != std::string_view::npos) {
-    const std::string_view value = rest.substr(eq + 1);
-    return Error{"invalid argument " + Quote(value) + " for " + Quote(written) +
-                 " flag: takes no value"};
-  }
-  return Assign(flag, "false");
 }
 
 using ArgIt = std::vector<std::string>::const_iterator;
@@ -202,12 +194,7 @@ MaybeError ParseLong(const FlagSet& set, ArgIt& it, ArgIt end) {
   std::size_t eq = rest.find('=');
   std::string_view name = rest.substr(0, eq);
   Flag* flag = set.Lookup(name);
-  if (flag == nullptr) {
-    if (Flag* negated = set.LookupNegated(name)) {
-      return AssignNegation(*negated, std::string_view(arg).substr(0, 2 + name.size()), rest);
-    }
-    return Error{"unknown flag: --" + std::string(name)};
-  }
+  if (flag == nullptr) return Error{"unknown flag: --" + std::string(name)};
   if (eq != std::string_view::npos) return Assign(*flag, rest.substr(eq + 1));
   // A flag with a no-value default (a boolean) never takes the next argument.
   if (!TakesNext(*flag)) return Assign(*flag, flag->noOptDefVal, /*withoutValue=*/true);

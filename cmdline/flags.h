@@ -42,6 +42,8 @@ class FlagValue {
   // The texts a choice accepts, in the order help and completion show them; none for the
   // other kinds.
   virtual std::span<const std::string> Choices() const { return {}; }
+  // What help says of the choices after the usage text, " (one of: warn, info)", or nothing.
+  virtual std::string ChoicesNote() const { return {}; }
 };
 
 // A boolean value living in storage that the value does not own.
@@ -100,7 +102,8 @@ struct Flag {
   bool layerFlag = false;  // added by the layer itself (the help flag)
   // Execution refuses to run the command when a required flag was not given.
   bool required = false;
-  // A boolean that --no-NAME sets to false; help lists it once, as --[no-]NAME.
+  // A boolean with a hidden companion --no-NAME that sets it to false (DefineNegatableBoolFlag);
+  // help lists the two once, as --[no-]NAME, and completion offers both names.
   bool negatable = false;
   // Runs on each value the conversion accepted; its refusal fails the parse.
   ValueCheck check{};
@@ -137,8 +140,6 @@ class FlagSet {
   Flag& Own(std::unique_ptr<Flag> flag);
 
   Flag* Lookup(std::string_view name) const;
-  // The negatable boolean that `name` negates: "no-ack" finds the flag ack if it is negatable.
-  Flag* LookupNegated(std::string_view name) const;
   // `shorthand` must be at most one byte; the empty text finds nothing.
   Flag* LookupShorthand(std::string_view shorthand) const;
   bool Changed(std::string_view name) const;
@@ -180,8 +181,6 @@ Flag& DefineBoolFlag(FlagSet& set, std::string_view name, std::string_view short
 //   --he          -> unknown flag: --he
 //   ---x          -> bad flag syntax: ---x
 //   --help=yes    -> invalid argument "yes" for "-h, --help" flag: ParseBool: parsing "yes": ...
-//   --no-ack      -> ack=false, when ack is negatable
-//   --no-ack=1    -> invalid argument "1" for "--no-ack" flag: takes no value
 //   -vv           -> v=2, when v counts
 //   a -- -h       -> positional a, -h
 MaybeError ParseArguments(FlagSet& set, const std::vector<std::string>& args);

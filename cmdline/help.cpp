@@ -32,64 +32,53 @@ std::string DefaultNote(const Flag& flag) {
   return " (default " + (type == "string" ? Quote(text) : text) + ")";
 }
 
-// What follows a flag's usage text: its choices, its default, whether it is required:
+// Appends what follows a flag's usage text: its choices, its default, whether it is required:
 //   (one of: error, warn, info) (default "info")    (required)
-std::string FlagNotes(const Flag& flag) {
-  std::string notes;
-  const std::span<const std::string> choices = flag.value->Choices();
-  if (!choices.empty()) {
-    notes += " (one of: ";
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-      if (i > 0) notes += ", ";
-      notes += choices[i];
-    }
-    notes += ')';
-  }
-  notes += DefaultNote(flag);
-  if (flag.required) notes += " (required)";
-  return notes;
+void AppendFlagNotes(std::string& table, const Flag& flag) {
+  table += flag.value->ChoicesNote();
+  table += DefaultNote(flag);
+  if (flag.required) table += " (required)";
 }
 
-// Appends "\n\nTITLE:" and one line per listed subcommand of the group (empty: of no group),
-// or nothing for a group without one.
-void AppendCommandSection(std::string& text, const Command& cmd, std::string_view title,
-                          std::string_view group) {
-  const std::size_t start = text.size();
-  text += "\n\n";
-  text += title;
-  text += ':';
-  const std::size_t header = text.size();
+// Whether a subcommand added before `at` is listed under the same title.
+bool TitleListedBefore(const std::vector<Command*>& subs, std::size_t at) {
+  for (std::size_t i = 0; i < at; ++i) {
+    if (subs[i]->group == subs[at]->group && IsOffered(*subs[i])) return true;
+  }
+  return false;
+}
+
+// "Available Commands:"; or, once a subcommand has a group title, a section per title, in the
+// order the first subcommand of each was added, then "Other Commands:" unless it is empty.
+// Each section lists its subcommands in name order.
+void AppendSubcommandSections(std::string& text, const Command& cmd) {
+  const std::vector<Command*>& subs = cmd.subcommands;
   const std::size_t width = std::max(kMinNameColumn, cmd.longestSubcommandName);
-  for (const Command* sub : SortedSubcommands(cmd)) {
-    if (!IsOffered(*sub)) continue;
-    if (sub->group != group) continue;
-    text += "\n  ";
-    text += Padded(Name(*sub), width);
-    text += ' ';
-    text += sub->shortDesc;
-  }
-  if (text.size() == header) text.resize(start);
-}
-
-// "Available Commands:"; or, once a subcommand has a group title, a section per title: the
-// parent's titles in their order, then titles it does not name in listing order, then
-// "Other Commands:".
-void AppendCommandSections(std::string& text, const Command& cmd) {
-  const std::vector<Command*>& subs = SortedSubcommands(cmd);
-  auto titled = [](const Command* sub) { return !sub->group.empty() && IsOffered(*sub); };
-  if (std::none_of(subs.begin(), subs.end(), titled)) {
-    AppendCommandSection(text, cmd, "Available Commands", "");
-    return;
-  }
-  std::vector<std::string_view> titles(cmd.commandGroups.begin(), cmd.commandGroups.end());
-  for (const Command* sub : subs) {
-    if (titled(sub) && std::find(titles.begin(), titles.end(), sub->group) == titles.end()) {
-      titles.push_back(sub->group);
+  bool grouped = false;
+  // Section i < subs.size() is the title of subs[i] where it first occurs; the last section
+  // holds the subcommands without a title.
+  for (std::size_t i = 0; i <= subs.size(); ++i) {
+    std::string_view title;
+    if (i < subs.size()) {
+      if (subs[i]->group.empty() || !IsOffered(*subs[i]) || TitleListedBefore(subs, i)) continue;
+      title = subs[i]->group;
+      grouped = true;
     }
+    const std::size_t start = text.size();
+    text += "\n\n";
+    text += !title.empty() ? title : grouped ? "Other Commands" : "Available Commands";
+    text += ':';
+    const std::size_t header = text.size();
+    for (const Command* sub : SortedSubcommands(cmd)) {
+      if (sub->group != title || !IsOffered(*sub)) continue;
+      const std::string_view name = Name(*sub);
+      text += "\n  ";
+      text += name;
+      text.append(width > name.size() ? width - name.size() + 1 : 1, ' ');
+      text += sub->shortDesc;
+    }
+    if (text.size() == header) text.resize(start);
   }
-  for (std::string_view title : titles)
-    AppendCommandSection(text, cmd, title, title);
-  AppendCommandSection(text, cmd, "Other Commands", "");
 }
 
 // Prints "Unknown help topic" for words that name no command, else the help of the command.
@@ -151,7 +140,7 @@ std::string FlagTable(const FlagSet& flags) {
         table += c;
       }
     }
-    table += FlagNotes(*flag);
+    AppendFlagNotes(table, *flag);
     table += '\n';
   }
   return table;
@@ -168,7 +157,7 @@ std::string RenderUsage(const Command& cmd) {
     for (const std::string& alias : cmd.aliases)
       text += ", " + alias;
   }
-  if (listsCommands) AppendCommandSections(text, cmd);
+  if (listsCommands) AppendSubcommandSections(text, cmd);
   if (const FlagSet& local = LocalFlags(cmd); local.HasAvailableFlags()) {
     text += "\n\nFlags:\n";
     text += TrimTrailingSpace(FlagTable(local));

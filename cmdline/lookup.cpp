@@ -32,8 +32,6 @@ bool TakesValue(const FlagSet& flags, std::string_view word) {
   const Flag* flag = nullptr;
   if (IsLongForm(word)) {
     flag = flags.Lookup(word.substr(2));
-    // --no-NAME of a negatable boolean stands alone like NAME.
-    if (flag == nullptr) flag = flags.LookupNegated(word.substr(2));
   } else if (word.size() == 2 && IsShortForm(word)) {
     flag = flags.LookupShorthand(word.substr(1));
   } else if (IsShortForm(word)) {
@@ -145,6 +143,15 @@ std::vector<std::string> SuggestFlags(Command& cmd, std::string_view typed) {
     }
   }
   return names;
+}
+
+Error SuggestSimilarFlags(Command& cmd, Error error) {
+  constexpr std::string_view kUnknownFlag = "unknown flag: --";
+  // The message's shape tells the failure apart: a long flag's name follows the prefix whole.
+  if (!error.text.starts_with(kUnknownFlag)) return error;
+  const std::string typed = error.text.substr(kUnknownFlag.size());
+  error.text += SuggestionBlock(SuggestFlags(cmd, typed));
+  return error;
 }
 
 std::string SuggestionBlock(const std::vector<std::string>& names) {

@@ -44,6 +44,13 @@ std::vector<std::string> SuggestCommands(Command& cmd, std::string_view typed);
 //   prot -> --port    no-ak -> --no-ack
 std::vector<std::string> SuggestFlags(Command& cmd, std::string_view typed);
 
+// A flag-error hook that ends an unknown long flag's message with SuggestFlags' block, as an
+// unknown command's message ends; other failures, shorthands' included, pass unchanged. Set on
+// the root, it serves every command:
+//   root.flagErrorHook = SuggestSimilarFlags;
+//   serve --prot 1 -> unknown flag: --prot\n\nDid you mean this?\n\t--port\n
+Error SuggestSimilarFlags(Command& cmd, Error error);
+
 // The block that an unknown name's message ends with, empty for no names:
 //   {"--port"} -> "\n\nDid you mean this?\n\t--port\n"
 std::string SuggestionBlock(const std::vector<std::string>& names);

@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cmdline::DefineChoiceFlag(flags, "level", "l", {"a", "b"}, "a", "level");
   cmdline::DefineFloatFlag(flags, "ratio", "r", 0.5, "ratio");
   cmdline::DefineCountFlag(flags, "verbose", "v", "verbose");
-  cmdline::DefineBoolFlag(flags, "ack", "a", false, "ack").negatable = true;
+  cmdline::DefineNegatableBoolFlag(flags, "ack", "a", false, "ack");
   cmdline::DefineBoolFlag(flags, "json", "j", false, "json");
   // A shorthand t makes "-test." groups meet a real flag.
   cmdline::DefineBoolFlag(flags, "trace", "t", false, "trace");

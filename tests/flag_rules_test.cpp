@@ -74,7 +74,7 @@ struct Tree {
     DefineStringFlag(Flags(fetch), "url", "", "", "url");
     // A group over an inherited flag.
     fetch.flagGroups.push_back(AtLeastOneOf({"file", "url", "verbose"}));
-    DefineBoolFlag(Flags(send), "ack", "a", false, "wait").negatable = true;
+    DefineNegatableBoolFlag(Flags(send), "ack", "a", false, "wait");
     DefineStringFlag(Flags(send), "as", "", "", "sender").required = true;
     open.argRule = MatchAll({ExactArgs(1), ArgCheck(0, ExistingFile())});
     AddCommand(root, {&serve, &list, &create, &fetch, &send, &open});
@@ -380,27 +380,28 @@ TEST(FlagSuggestionTest, OnlyWhenTheRootAsksAndOnlyForLongFlags) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.args[1]);
     Tree tree;
-    tree.root.suggestFlags = true;
+    tree.root.flagErrorHook = SuggestSimilarFlags;
     EXPECT_EQ(tree.Run(row.args), row.error);
   }
   Tree tree;
   EXPECT_EQ(tree.Run({"serve", "--prot", "1"}), "unknown flag: --prot") << "off by default";
-  tree.root.suggestFlags = true;
+  tree.root.flagErrorHook = SuggestSimilarFlags;
   DefineBoolFlag(Flags(tree.serve), "protect", "", false, "").hidden = true;
   EXPECT_EQ(tree.Run({"serve", "--prot", "1"}), "unknown flag: --prot" + block + "\t--port\n")
       << "hidden flags are not suggested";
   Tree reported;
-  reported.root.suggestFlags = true;
+  reported.root.flagErrorHook = SuggestSimilarFlags;
   reported.Run({"serve", "--prot"});
   EXPECT_EQ(reported.err.str(), "Error: unknown flag: --prot" + block + "\t--port\n\n");
 }
 
 TEST(CommandGroupTest, HelpListsSubcommandsUnderTheirTitles) {
   Tree tree;
-  tree.root.commandGroups = {"Server Commands", "Room Commands"};
+  // Added in the order serve, list, create, fetch, send, open: the titles follow the first
+  // command of each, the commands in each section are in name order.
+  tree.open.group = "File Commands";
   tree.serve.group = tree.send.group = "Server Commands";
   tree.list.group = tree.create.group = "Room Commands";
-  tree.open.group = "File Commands";  // a title the root does not name comes after its own
   tree.Run({"--help"});
   EXPECT_EQ(tree.out.str(),
             "A tool\n\nUsage:\n  tool [command]\n\n"
@@ -414,13 +415,14 @@ TEST(CommandGroupTest, HelpListsSubcommandsUnderTheirTitles) {
             "  -v, --verbose count   more output\n\n"
             "Use \"tool [command] --help\" for more information about a command.\n");
 
-  // A declared title without listed members is left out, and a command none of whose
+  // A title only hidden commands have is left out, and a command none of whose listed
   // subcommands has a title keeps the one list.
   Tree plain;
-  plain.root.commandGroups = {"Unused"};
+  plain.serve.group = "Hidden Commands";
+  plain.serve.hidden = true;
   plain.Run({"--help"});
   EXPECT_NE(plain.out.str().find("Available Commands:\n  completion"), std::string::npos);
-  EXPECT_EQ(plain.out.str().find("Unused"), std::string::npos);
+  EXPECT_EQ(plain.out.str().find("Hidden"), std::string::npos);
 }
 
 }  // namespace

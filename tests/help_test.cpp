@@ -178,8 +178,8 @@ TEST(FlagTableTest, ValueFlagsShowTheirTypeAndADefaultOtherThanTheirZero) {
   DefineStringFlag(set, "as", "", "", "sender's name").required = true;
   DefineStringFlag(set, "old-name", "o", "x", "the former spelling").deprecated = "use --as";
   DefineCountFlag(set, "verbose", "v", "more output");
-  DefineBoolFlag(set, "ack", "", false, "wait for it").negatable = true;
-  DefineBoolFlag(set, "wait", "w", true, "wait").negatable = true;
+  DefineNegatableBoolFlag(set, "ack", "", false, "wait for it");
+  DefineNegatableBoolFlag(set, "wait", "w", true, "wait");
   DefineChoiceFlag(set, "mode", "", {"fast", "safe"}, "safe", "mode").required = true;
   EXPECT_EQ(FlagTable(set),
             "      --[no-]ack            wait for it\n"

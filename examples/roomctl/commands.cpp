@@ -117,8 +117,9 @@ cl::MaybeError Send(cl::Command& cmd, const cl::Args& args) {
 }
 
 struct Tree {
-  cl::Command root{
-      .use = "roomctl", .shortDesc = "Operate a chat server's rooms", .suggestFlags = true};
+  cl::Command root{.use = "roomctl",
+                   .shortDesc = "Operate a chat server's rooms",
+                   .flagErrorHook = cl::SuggestSimilarFlags};
   cl::Command serve{.use = "serve",
                     .shortDesc = "Start the server (this example prints its settings)",
                     .action = Serve,
@@ -141,9 +142,7 @@ struct Tree {
 
   Tree() {
     // Added one by one: a list written in the initialiser would be copied, strings and all.
-    root.commandGroups.reserve(2);
-    root.commandGroups.emplace_back("Server Commands");
-    root.commandGroups.emplace_back("Room Commands");
+    // serve is added first, so its group is listed first.
     serve.group = send.group = "Server Commands";
     rooms.group = "Room Commands";
     serve.flagGroups.push_back(cl::AllOrNone({"admin-user", "admin-password-file"}));
@@ -178,8 +177,7 @@ struct Tree {
 
     cl::FlagSet& sendFlags = cl::Flags(send);
     cl::DefineStringFlag(sendFlags, "as", "", "", "sender's name").required = true;
-    cl::DefineBoolFlag(sendFlags, "ack", "", false, "wait for the acknowledgement").negatable =
-        true;
+    cl::DefineNegatableBoolFlag(sendFlags, "ack", "", false, "wait for the acknowledgement");
 
     cl::AddCommand(root, {&serve, &rooms, &send});
     cl::AddCommand(rooms, {&list, &join, &create});
