@@ -146,8 +146,8 @@ std::uint64_t& ParseNumber() {
 
 // The refusal of a value, out of line: built on the rare path only, for every way of refusing.
 // A flag given alone has no text of its own to name (a count's is "+1"); its value's stands in.
-[[gnu::cold]] [[gnu::noinline]] Error Refused(const Flag& flag, std::string_view text, bool withoutValue,
-                                const Error& detail) {
+[[gnu::cold]] [[gnu::noinline]] Error Refused(const Flag& flag, std::string_view text,
+                                              bool withoutValue, const Error& detail) {
   std::string message = "invalid argument ";
   message += Quote(withoutValue ? std::string_view(flag.value->String()) : text);
   message += " for ";
