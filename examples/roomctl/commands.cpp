@@ -141,10 +141,10 @@ struct Tree {
                    .argRule = cl::MinimumArgs(2)};
 
   Tree() {
-    // Added one by one: a list written in the initialiser would be copied, strings and all.
-    // serve is added first, so its group is listed first.
+    // serve is added before rooms, so its group is listed first.
     serve.group = send.group = "Server Commands";
     rooms.group = "Room Commands";
+    // Added one by one: a list written in the initialiser would be copied, strings and all.
     serve.flagGroups.push_back(cl::AllOrNone({"admin-user", "admin-password-file"}));
     list.flagGroups.push_back(cl::AtMostOneOf({"json", "csv"}));
     create.flagGroups.push_back(cl::ExactlyOneOf({"public", "private"}));
