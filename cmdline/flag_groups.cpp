@@ -38,9 +38,8 @@ std::string Names(const std::vector<std::string>& names, std::string_view last =
   return text;
 }
 
-// A refusal of the flags the user gave: a usage error, of the flag-group kind.
 Error GroupError(std::string text) {
-  return Error{std::move(text)};
+  return Error{std::move(text), ErrorKind::kFlagGroup};
 }
 
 MaybeError CheckGroups(const Command& cmd) {

@@ -51,7 +51,8 @@ bool TitleListedBefore(const std::vector<Command*>& subs, std::size_t at) {
 // "Available Commands:"; or, once a subcommand has a group title, a section per title, in the
 // order the first subcommand of each was added, then "Other Commands:" unless it is empty.
 // Each section lists its subcommands in name order.
-void AppendSubcommandSections(std::string& text, const Command& cmd) {
+// Sized rather than sped: help is for people, and every program carries this code.
+[[gnu::cold]] void AppendSubcommandSections(std::string& text, const Command& cmd) {
   const std::vector<Command*>& subs = cmd.subcommands;
   const std::size_t width = std::max(kMinNameColumn, cmd.longestSubcommandName);
   bool grouped = false;
@@ -114,7 +115,8 @@ Completions HelpTopics(Command& helpCmd, const Args& words, std::string_view toC
 
 }  // namespace
 
-std::string FlagTable(const FlagSet& flags) {
+// Sized rather than sped, as the listing of subcommands.
+[[gnu::cold]] std::string FlagTable(const FlagSet& flags) {
   std::vector<std::pair<std::string, const Flag*>> rows;
   std::size_t widest = 0;
   for (const Flag* flag : flags.Enumerate()) {

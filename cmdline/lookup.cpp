@@ -78,7 +78,8 @@ Command* FindSubcommand(const Command& cmd, std::string_view word) {
 MaybeError DefaultArgCheck(Command& cmd, std::string_view word) {
   if (cmd.subcommands.empty() || cmd.parent != nullptr) return std::nullopt;
   return Error{"unknown command " + Quote(word) + " for " + Quote(CommandPath(cmd)) +
-               SuggestionBlock(SuggestCommands(cmd, word))};
+                   SuggestionBlock(SuggestCommands(cmd, word)),
+               ErrorKind::kUnknownCommand};
 }
 
 }  // namespace
@@ -147,8 +148,8 @@ std::vector<std::string> SuggestFlags(Command& cmd, std::string_view typed) {
 
 Error SuggestSimilarFlags(Command& cmd, Error error) {
   constexpr std::string_view kUnknownFlag = "unknown flag: --";
-  // The message's shape tells the failure apart: a long flag's name follows the prefix whole.
-  if (!error.text.starts_with(kUnknownFlag)) return error;
+  // An unknown shorthand is of the same kind; a long flag's name follows the prefix whole.
+  if (error.kind != ErrorKind::kUnknownFlag || !error.text.starts_with(kUnknownFlag)) return error;
   const std::string typed = error.text.substr(kUnknownFlag.size());
   error.text += SuggestionBlock(SuggestFlags(cmd, typed));
   return error;
@@ -195,7 +196,8 @@ std::string FullUseLine(const Command& cmd) {
 ArgRule NoArgs() {
   return [](Command& cmd, const Args& args) -> MaybeError {
     if (args.empty()) return std::nullopt;
-    return Error{"unknown command " + Quote(args[0]) + " for " + Quote(CommandPath(cmd))};
+    return Error{"unknown command " + Quote(args[0]) + " for " + Quote(CommandPath(cmd)),
+                 ErrorKind::kArgumentRule};
   };
 }
 
@@ -203,7 +205,8 @@ ArgRule MinimumArgs(std::size_t n) {
   return [n](Command&, const Args& args) -> MaybeError {
     if (args.size() >= n) return std::nullopt;
     return Error{"requires at least " + std::to_string(n) + " arg(s), only received " +
-                 std::to_string(args.size())};
+                     std::to_string(args.size()),
+                 ErrorKind::kArgumentRule};
   };
 }
 
@@ -218,14 +221,15 @@ std::string Received(std::size_t count) {
 ArgRule ExactArgs(std::size_t n) {
   return [n](Command&, const Args& args) -> MaybeError {
     if (args.size() == n) return std::nullopt;
-    return Error{"accepts " + std::to_string(n) + Received(args.size())};
+    return Error{"accepts " + std::to_string(n) + Received(args.size()), ErrorKind::kArgumentRule};
   };
 }
 
 ArgRule MaximumArgs(std::size_t n) {
   return [n](Command&, const Args& args) -> MaybeError {
     if (args.size() <= n) return std::nullopt;
-    return Error{"accepts at most " + std::to_string(n) + Received(args.size())};
+    return Error{"accepts at most " + std::to_string(n) + Received(args.size()),
+                 ErrorKind::kArgumentRule};
   };
 }
 
@@ -233,7 +237,8 @@ ArgRule RangeArgs(std::size_t n, std::size_t m) {
   return [n, m](Command&, const Args& args) -> MaybeError {
     if (args.size() >= n && args.size() <= m) return std::nullopt;
     return Error{"accepts between " + std::to_string(n) + " and " + std::to_string(m) +
-                 Received(args.size())};
+                     Received(args.size()),
+                 ErrorKind::kArgumentRule};
   };
 }
 
@@ -243,7 +248,8 @@ ArgRule OnlyValidArgs() {
       const bool valid = std::any_of(cmd.validArgs.begin(), cmd.validArgs.end(),
                                      [&arg](const ValidArg& known) { return known.word == arg; });
       if (!valid) {
-        return Error{"invalid argument " + Quote(arg) + " for " + Quote(CommandPath(cmd))};
+        return Error{"invalid argument " + Quote(arg) + " for " + Quote(CommandPath(cmd)),
+                     ErrorKind::kArgumentRule};
       }
     }
     return std::nullopt;

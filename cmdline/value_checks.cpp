@@ -54,7 +54,8 @@ ArgRule ArgCheck(std::size_t index, ValueCheck check) {
     MaybeError refusal = check(args[index]);
     if (!refusal) return std::nullopt;
     return Error{"invalid argument " + Quote(args[index]) + " for " + Quote(CommandPath(cmd)) +
-                 ": " + refusal->text};
+                     ": " + refusal->text,
+                 ErrorKind::kArgumentRule};
   };
 }
 

@@ -2,7 +2,7 @@
 // takes a value, a count, a negatable boolean and two more booleans, and with a flag group of
 // each rule. Parsing the same words twice ends the same way with the same values (a list flag
 // and a count start afresh in each parse); the positional arguments keep the input's order; a
-// failure is one of the parser's messages and names what the input holds; a group's refusal
+// failure is of one of the parser's kinds and names what the input holds; a group's refusal
 // names flags as they were given.
 #include <algorithm>
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/parse_failure.h"
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/flag_groups.h"
@@ -39,34 +40,6 @@ bool SomeArg(const Args& args, auto test) {
     if (test(std::string_view(arg))) return true;
   }
   return false;
-}
-
-void CheckFailureText(const Args& args, const std::string& text) {
-  auto after = [&text](std::string_view prefix) {
-    return std::string_view(text).substr(prefix.size());
-  };
-  if (text.starts_with("flag needs an argument: --")) {
-    const std::string_view arg = after("flag needs an argument: ");
-    Require(!args.empty() && args.back() == arg, "a long flag needs an argument only last", text);
-  } else if (text.starts_with("flag needs an argument: '")) {
-    const std::string_view rest = NamedGroup(text);
-    Require(rest.size() == 1, "a shorthand needs an argument only as the last of its group", text);
-    Require(!args.empty() && args.back().ends_with(rest),
-            "a shorthand needs an argument only at the end of the last word", text);
-  } else if (text.starts_with("unknown shorthand flag: '")) {
-    const std::string_view rest = NamedGroup(text);
-    Require(SomeArg(args, [&](std::string_view a) { return a.ends_with(rest); }),
-            "shorthand message names no group", text);
-  } else if (text.starts_with("unknown flag: --") || text.starts_with("bad flag syntax: ")) {
-    // Their shapes are the boolean parser's, checked by the flags target.
-  } else if (text.ends_with(" flag: takes no value")) {
-    Require(text.find(R"(for "--no-ack" flag)") != std::string::npos, "only --no-ack negates",
-            text);
-    Require(SomeArg(args, [](std::string_view a) { return a.starts_with("--no-ack="); }),
-            "a negation refused for a value the input does not give it", text);
-  } else {
-    Require(text.starts_with("invalid argument \""), "unexpected parse failure", text);
-  }
 }
 
 bool Given(const cmdline::Command& cmd, std::string_view name) {
@@ -141,8 +114,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string& outcome : outcomes) {
     cmdline::MaybeError error = cmdline::ParseCommandFlags(cmd, args);
     if (error) {
-      CheckFailureText(args, error->text);
+      CheckParseFailure(args, *error, /*valuesTaken=*/true);
+      if (error->text.ends_with(" flag: takes no value")) {
+        Require(error->text.find(R"(for "--no-ack" flag)") != std::string::npos,
+                "only --no-ack negates", error->text);
+        Require(SomeArg(args, [](std::string_view a) { return a.starts_with("--no-ack="); }),
+                "a negation refused for a value the input does not give it", error->text);
+      }
     } else if ((error = cmd.flagGroups.front().steps->check(cmd))) {
+      Require(error->kind == cmdline::ErrorKind::kFlagGroup, "a group refuses with its kind",
+              error->text);
       CheckGroupText(cmd, error->text);
     }
     if (error) outcome = error->text;

@@ -36,7 +36,7 @@ MAN_PAGE = "share/man/man1/wavecast.1.gz"
 HEADERS = ["cmdline/" + name + ".h" for name in (
     "command", "command_flags", "complete", "completion", "completions", "error", "execute",
     "flag_groups", "flag_values", "flags", "float_value", "help", "lookup", "manpage", "output",
-    "stream", "value_checks")] + ["logging/main.h",
+    "stream", "tree_check", "value_checks")] + ["logging/main.h",
                                                                   "logging/console.h"]
 
 

@@ -30,7 +30,10 @@ BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
 # The working folder, beside the harness's files (alpha.txt, beta.yaml, gamma.json, folder/).
 ROOMS = "lobby\tWhere everyone starts\ndev\tBuilders' corner\n\nquiet\n"
 FILES = {"rooms.txt": ROOMS, "other.txt": "ops\tOn call\n", "cert.pem": "", "cert.crt": "",
-         "notes.md": ""}
+         "notes.md": "",
+         # Rooms files as data may hold them: a name twice, control characters.
+         "folder/twice.txt": "lobby\tfirst floor A\nlobby\tfirst floor B\n",
+         "folder/control.txt": "lobby\tx\x1b[2Jy\u009b1m\ndev\tok\n"}
 
 P = "$ "  # the prompt of every shell here
 
@@ -97,6 +100,16 @@ BASH = COMMON + [
           "alpha.txt   cert.crt    folder/     notes.md    rooms.txt",
           "beta.yaml   cert.pem    gamma.json  other.txt",
           line("roomctl send --as ")]),
+    # A typed file name is never evaluated; each command would leave its file here.
+    *[Tmux(f"file name {typed}, never run", [typed, TAB], [line(typed)])
+      for typed in ("roomctl serve --tls-cert '$(touch m31)", "roomctl serve --tls-cert='$(touch m32)",
+                    "roomctl -f '$(touch m33)", "roomctl serve --tls-cert '$(($(touch m34)))")],
+    Tmux("a room given twice is inserted bare", ["roomctl -f folder/twice.txt rooms join l", TAB],
+         [line("roomctl -f folder/twice.txt rooms join lobby ")]),
+    Tmux("control characters of descriptions shown as text",
+         ["roomctl -f folder/control.txt rooms join ", TAB, TAB],
+         [P + "roomctl -f folder/control.txt rooms join", "lobby  (x^[[2Jy\\u009b1m)  dev    (ok)",
+          line("roomctl -f folder/control.txt rooms join ")]),
 ]
 
 ZSH = COMMON + WHOLE_WORD_EVENTS + [
@@ -120,6 +133,12 @@ ZSH = COMMON + WHOLE_WORD_EVENTS + [
          [line("roomctl send lobby chat:message "), "the rest of the line is the message"]),
     Tmux("unreadable rooms file: nothing", ["roomctl -f folder rooms join ", TAB],
          [line("roomctl -f folder rooms join ")]),
+    Tmux("a room given twice is listed once", ["roomctl -f folder/twice.txt rooms join ", TAB],
+         [line("roomctl -f folder/twice.txt rooms join lobby ")]),
+    Tmux("control characters of descriptions shown as text",
+         ["roomctl -f folder/control.txt rooms join ", TAB],
+         [line("roomctl -f folder/control.txt rooms join "), "lobby  -- x^[[2Jy\\u009b1m",
+          "dev    -- ok"]),
 ]
 
 FISH_ALL_FILES = ["alpha.txt  cert.crt  folder/     notes.md   rooms.txt",
