@@ -20,10 +20,11 @@ bool AtLeastOne(const FlagGroup& group) {
   return group.rule == Rule::kAtLeastOne || group.rule == Rule::kExactlyOne;
 }
 
+// In the words of the tree check, which debug builds run before a run gets here.
 const Flag& GroupFlag(const Command& cmd, const std::string& name) {
   const Flag* flag = FindCommandFlag(cmd, name);
   if (flag == nullptr) {
-    Panic("flag group of " + CommandPath(cmd) + " names a flag it does not have: --" + name);
+    Panic(CommandPath(cmd) + ": flag group names a flag it does not have: --" + name);
   }
   return *flag;
 }

@@ -115,7 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cmdline::MaybeError error = cmdline::ParseCommandFlags(cmd, args);
     if (error) {
       CheckParseFailure(args, *error, /*valuesTaken=*/true);
-      if (error->text.ends_with(" flag: takes no value")) {
+      // A detail ends the message, so only a negation's refusal ends so.
+      if (error->kind == cmdline::ErrorKind::kInvalidValue &&
+          error->text.ends_with(" flag: takes no value")) {
         Require(error->text.find(R"(for "--no-ack" flag)") != std::string::npos,
                 "only --no-ack negates", error->text);
         Require(SomeArg(args, [](std::string_view a) { return a.starts_with("--no-ack="); }),

@@ -266,7 +266,7 @@ TEST(FlagGroupTest, HelpLinesAndCompletion) {
 TEST(FlagGroupDeathTest, AGroupOverAFlagTheCommandDoesNotHaveStopsTheProgram) {
   Tree tree;
   tree.list.flagGroups.push_back(AtMostOneOf({"json", "yaml"}));
-  EXPECT_DEATH(tree.Run({"list"}), "flag group of tool list names a flag it does not have: --yaml");
+  EXPECT_DEATH(tree.Run({"list"}), "tool list: flag group names a flag it does not have: --yaml");
 }
 
 TEST(ValueCheckTest, RefusesAfterTheConversionBeforeTheHooks) {
