@@ -35,6 +35,9 @@ enum class ErrorKind : std::uint8_t {
   // A configuration file that cannot be read or holds what the tree does not take: not the
   // command line's fault.
   kConfiguration,
+  // Flags given against one of the command's flag groups: --json and --csv cannot be used
+  // together.
+  kFlagGroup,
 };
 
 // One failure with its final text, for example: unknown flag: --bogus

@@ -27,8 +27,8 @@ struct Outcome {
 };
 
 // Executes `cmd` with the arguments that lookup left for it: help flag, flag parsing, the
-// deprecated flags' notes, help request, required flags, argument rule, then the action with
-// its hooks.
+// deprecated flags' notes, help request, required flags, flag groups, argument rule, then the
+// action with its hooks.
 Outcome ExecuteCommand(Command& cmd, const Args& args);
 
 void ReportLookupError(const Command& selected, const Error& error) {
@@ -220,6 +220,11 @@ Outcome ExecuteCommand(Command& cmd, const Args& args) {
       if (MaybeError error = sources->Apply(cmd, args, false)) return failed(std::move(*error));
     }
     if (MaybeError error = CheckRequiredFlags(cmd)) return failed(std::move(*error));
+    if (!cmd.flagGroups.empty()) {
+      if (MaybeError error = cmd.flagGroups.front().steps->check(cmd)) {
+        return failed(std::move(*error));
+      }
+    }
   }
   const Args& positional = cmd.flagParsing ? ComposeFlagSet(cmd).Positional() : args;
   if (cmd.argRule) {
