@@ -66,6 +66,10 @@ bool HasNameOrAlias(const Command& cmd, std::string_view word) {
          std::find(cmd.aliases.begin(), cmd.aliases.end(), word) != cmd.aliases.end();
 }
 
+std::string LongDescription(const Command& cmd) {
+  return cmd.describe != nullptr ? cmd.describe(cmd) : cmd.longDesc;
+}
+
 std::string_view CalledAs(const Command& cmd) {
   return cmd.called ? std::string_view(cmd.calledAsWord) : std::string_view();
 }

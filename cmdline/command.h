@@ -45,6 +45,9 @@ struct Command {
   std::vector<std::string> aliases{};
   std::string shortDesc{};
   std::string longDesc{};
+  // Writes the long description in longDesc's place when help or a manual page shows it: for
+  // a text that costs a run something to build and that most runs never show.
+  std::string (*describe)(const Command& cmd) = nullptr;
   Action action{};
   // Hooks around the action, in the order they run: the nearest persistent pre-hook of the
   // command or its ancestors, the pre-hook, the action, then (only after the action succeeded)
@@ -136,6 +139,9 @@ const Command& Root(const Command& cmd);
 
 // True when `word` is the command's name or one of its aliases.
 bool HasNameOrAlias(const Command& cmd, std::string_view word);
+
+// The long description: what `describe` writes, else longDesc.
+std::string LongDescription(const Command& cmd);
 
 // The word by which the command was called, or the empty text unless execution ran it.
 std::string_view CalledAs(const Command& cmd);

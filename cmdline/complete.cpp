@@ -209,9 +209,12 @@ Resolution InstallRequestCommand(Command& root, const Args& args) {
       .use = std::string(kRequestName) + " [command-line]",
       .aliases = {std::string(kRequestNoDescName)},
       .shortDesc = "Request shell completion choices for the specified command-line",
-      .longDesc = std::string(kRequestName) +
-                  " is a special command that is used by the shell completion logic\n"
-                  "to request completion choices for the specified command-line.",
+      .describe =
+          [](const Command&) {
+            return std::string(kRequestName) +
+                   " is a special command that is used by the shell completion logic\n"
+                   "to request completion choices for the specified command-line.";
+          },
       .action = RequestAction,
       .argRule = MinimumArgs(1),
       .hidden = true,

@@ -198,14 +198,23 @@ struct ScriptSettings {
   OutputStream* out = nullptr;
 };
 
-std::unique_ptr<Command> MakeShellCommand(const ShellRow& row, std::string_view programName,
+// The long description of a shell's subcommand, whose one argument is the program's name.
+std::string DescribeShell(const Command& cmd) {
+  for (const ShellRow& row : kShells) {
+    if (Name(cmd) == row.name) return FillTemplate(row.longDesc, {Name(Root(cmd))});
+  }
+  return {};
+}
+
+std::unique_ptr<Command> MakeShellCommand(const ShellRow& row,
                                           const std::shared_ptr<ScriptSettings>& settings) {
   // Built in place: a temporary Command moved into make_unique costs a few hundred
   // instructions of start-up per command.
   std::unique_ptr<Command> cmd(new Command{
       .use = std::string(row.name),
       .shortDesc = "Generate the autocompletion script for " + std::string(row.name),
-      .longDesc = FillTemplate(row.longDesc, {programName}),
+      // Filled when shown: four long texts that most runs never show.
+      .describe = DescribeShell,
       .action = [shell = row.shell, settings](Command& self, const Args&) -> MaybeError {
         return WriteCompletionScript(shell, Root(self), *settings->out, !settings->noDescriptions);
       },
@@ -236,11 +245,11 @@ void AddCompletionCommand(Command& root) {
   auto settings = std::make_shared<ScriptSettings>();
   settings->out = &OutOrStdout(root);
 
-  const std::string_view name = Name(root);
   std::unique_ptr<Command> completion(new Command{
       .use = "completion",
       .shortDesc = "Generate the autocompletion script for the specified shell",
-      .longDesc = FillTemplate(kCompletionLongDesc, {name}),
+      .describe =
+          [](const Command& self) { return FillTemplate(kCompletionLongDesc, {Name(Root(self))}); },
       .argRule = NoArgs(),
       .argCompletion = NoMoreCompletions,
   });
@@ -248,7 +257,7 @@ void AddCompletionCommand(Command& root) {
   root.completionCommand = completion.get();
 
   for (const ShellRow& row : kShells) {
-    std::unique_ptr<Command> shell = MakeShellCommand(row, name, settings);
+    std::unique_ptr<Command> shell = MakeShellCommand(row, settings);
     AddCommand(*completion, {shell.get()});
     completion->owned.push_back(std::move(shell));
   }

@@ -79,6 +79,23 @@ MaybeError CheckRequiredFlags(Command& cmd) {
   return Error{"required flag(s) " + missing + " not set", ErrorKind::kRequiredFlagMissing};
 }
 
+// Out of line: most programs have no other sources, and their runs stay as short without.
+[[gnu::noinline]] void StartSources(Command& root, const Args& args) {
+  root.valueSources->StartRun(root, args);
+}
+
+// What a program's command needs of its flags before its argument rule: the values of the
+// other sources for what the command line left unset (a command that parses no flags takes
+// none from elsewhere either), then the required flags and the flag groups.
+MaybeError SettleFlags(Command& cmd, const Args& args) {
+  if (ValueSources* sources = Root(cmd).valueSources; sources != nullptr && cmd.flagParsing) {
+    if (MaybeError error = sources->Apply(cmd, args, false)) return error;
+  }
+  if (MaybeError error = CheckRequiredFlags(cmd)) return error;
+  if (!cmd.flagGroups.empty()) return cmd.flagGroups.front().steps->check(cmd);
+  return std::nullopt;
+}
+
 // The nearest hook that `field` names on the command or its ancestors.
 const Action* NearestPersistent(const Command& cmd, Action Command::*field) {
   for (const Command* c = &cmd; c != nullptr; c = c->parent) {
@@ -179,6 +196,8 @@ PreparedRun PrepareRun(Command& root, const Args& args) {
   // stays only when the lookup selects it, so other runs never see it.
   AddHelpCommand(root);
   AddCompletionCommand(root);
+  // Then the commands of the other value sources, which these words may reach.
+  if (root.valueSources != nullptr) StartSources(root, args);
 #ifndef NDEBUG
   // A debug build finds a faulty tree on every run rather than on the one that meets it.
   if (std::string problems = CheckTree(root); !problems.empty()) {
@@ -186,7 +205,6 @@ PreparedRun PrepareRun(Command& root, const Args& args) {
     Panic(problems);
   }
 #endif
-  if (root.valueSources != nullptr) root.valueSources->StartRun();
   // That lookup is also the run's own: the request command is hidden and reachable only as the
   // first command word, where its argument rule spares it the check that could fail, so
   // whether it stays or goes, a second lookup would select the same command with the same
@@ -214,17 +232,7 @@ Outcome ExecuteCommand(Command& cmd, const Args& args) {
   // The layer's own commands serve the program whatever its flags say, and run bare.
   const bool programCommand = !IsLayerCommand(cmd);
   if (programCommand) {
-    // The other sources fill in what the command line left unset; a command that parses no
-    // flags takes none from elsewhere either.
-    if (ValueSources* sources = Root(cmd).valueSources; sources != nullptr && cmd.flagParsing) {
-      if (MaybeError error = sources->Apply(cmd, args, false)) return failed(std::move(*error));
-    }
-    if (MaybeError error = CheckRequiredFlags(cmd)) return failed(std::move(*error));
-    if (!cmd.flagGroups.empty()) {
-      if (MaybeError error = cmd.flagGroups.front().steps->check(cmd)) {
-        return failed(std::move(*error));
-      }
-    }
+    if (MaybeError error = SettleFlags(cmd, args)) return failed(std::move(*error));
   }
   const Args& positional = cmd.flagParsing ? ComposeFlagSet(cmd).Positional() : args;
   if (cmd.argRule) {

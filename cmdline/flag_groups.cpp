@@ -5,6 +5,7 @@
 
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/lookup.h"
+#include "wavecast/cmdline/value_sources.h"
 
 namespace wavecast::cmdline {
 
@@ -43,12 +44,20 @@ Error GroupError(std::string text) {
   return Error{std::move(text), ErrorKind::kFlagGroup};
 }
 
+// Given on the command line or by another source. Of a group that allows at most one, the
+// sources have left only the flags of the highest source that sets one of them.
+bool Given(const Command& cmd, const Flag& flag) {
+  if (flag.changed) return true;
+  const ValueSources* sources = Root(cmd).valueSources;
+  return sources != nullptr && sources->Sets(flag);
+}
+
 MaybeError CheckGroups(const Command& cmd) {
   for (const FlagGroup& group : cmd.flagGroups) {
     std::vector<std::string> given;
     std::vector<std::string> missing;
     for (const std::string& name : group.names)
-      (GroupFlag(cmd, name).changed ? given : missing).push_back(name);
+      (Given(cmd, GroupFlag(cmd, name)) ? given : missing).push_back(name);
     if (AtMostOne(group) && given.size() > 1) {
       return GroupError(Names(given, " and ") + " cannot be used together");
     }

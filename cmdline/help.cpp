@@ -189,7 +189,8 @@ std::string RenderUsage(const Command& cmd) {
 
 std::string RenderHelp(const Command& cmd) {
   std::string text;
-  std::string_view description = cmd.longDesc.empty() ? cmd.shortDesc : cmd.longDesc;
+  const std::string longDesc = LongDescription(cmd);
+  std::string_view description = longDesc.empty() ? cmd.shortDesc : longDesc;
   if (!description.empty()) {
     text += TrimTrailingSpace(description);
     text += "\n\n";
@@ -221,8 +222,11 @@ void AddHelpCommand(Command& root) {
     std::unique_ptr<Command> help(new Command{
         .use = "help [command]",
         .shortDesc = "Help about any command",
-        .longDesc = "Help provides help for any command in the application.\nSimply type " +
-                    std::string(Name(root)) + " help [path to command] for full details.",
+        .describe =
+            [](const Command& self) {
+              return "Help provides help for any command in the application.\nSimply type " +
+                     std::string(Name(Root(self))) + " help [path to command] for full details.";
+            },
         .action = HelpAction,
         .argCompletion = HelpTopics,
     });

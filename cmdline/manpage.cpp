@@ -58,7 +58,8 @@ std::string FlagEntries(const FlagSet& flags) {
 }
 
 std::string Description(const Command& cmd) {
-  return std::string(TrimTrailingSpace(cmd.longDesc.empty() ? cmd.shortDesc : cmd.longDesc));
+  const std::string longDesc = LongDescription(cmd);
+  return std::string(TrimTrailingSpace(longDesc.empty() ? cmd.shortDesc : longDesc));
 }
 
 // One command of the COMMANDS section, then those below it, in listing order.

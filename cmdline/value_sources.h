@@ -20,8 +20,10 @@ class ValueSources {
  public:
   virtual ~ValueSources() = default;
 
-  // A run starts: what the previous run found is forgotten.
-  virtual void StartRun() = 0;
+  // A run of `root` over `args` (the words after the program name) starts: what the previous
+  // run found is forgotten. Called before the run's lookup, so the sources may add commands of
+  // their own that these words can reach.
+  virtual void StartRun(Command& root, const Args& args) = 0;
 
   // After the command line of `cmd` was parsed from `words` (the words after its command
   // path): gives the flags that `cmd` sees and that the command line left unset their values
@@ -29,8 +31,8 @@ class ValueSources {
   // error on the side instead of failing.
   virtual MaybeError Apply(Command& cmd, const Args& words, bool completing) = 0;
 
-  // Whether a source other than the command line set `flag` in this run; a required flag
-  // counts as given then.
+  // Whether a source other than the command line set `flag` in this run; a required flag, and
+  // a flag of a group, counts as given then.
   virtual bool Sets(const Flag& flag) const = 0;
 
   // The variable that gives `flag` of `cmd` its value, for help's "[env: NAME]"; empty when

@@ -94,7 +94,9 @@ std::string SourceTable(const cl::Command& cmd) {
   return table;
 }
 
-void AddConfigCommand(cl::Command& root) {
+namespace {
+
+void BuildConfigCommand(cl::Command& root) {
   // Built in place: a temporary Command moved into make_unique costs a few hundred
   // instructions of start-up per command.
   std::unique_ptr<cl::Command> config(new cl::Command{
@@ -104,7 +106,7 @@ void AddConfigCommand(cl::Command& root) {
   std::unique_ptr<cl::Command> show(new cl::Command{
       .use = "show [COMMAND...]",
       .shortDesc = "Print each flag's value and where it came from",
-      .longDesc = internal::DescribeSources(root),
+      .describe = [](const cl::Command& self) { return internal::DescribeSources(cl::Root(self)); },
       .action = ShowAction,
       .argCompletion = CommandNames,
       // The words after the command path are that command's flags, not this one's.
@@ -114,6 +116,16 @@ void AddConfigCommand(cl::Command& root) {
   cl::AddCommand(root, {config.get()});
   root.owned.push_back(std::move(show));
   root.owned.push_back(std::move(config));
+}
+
+}  // namespace
+
+void AddConfigCommand(cl::Command& root) {
+  internal::OfferCommands(root, BuildConfigCommand);
+}
+
+void AddConfigCommandNow(cl::Command& root) {
+  internal::AddOfferedCommands(root);
 }
 
 }  // namespace wavecast::config

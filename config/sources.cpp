@@ -1,8 +1,11 @@
 #include "wavecast/config/sources.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -10,7 +13,9 @@
 #include <vector>
 
 #include <wavecast/cmdline/command_flags.h>
+#include <wavecast/cmdline/complete.h>
 #include <wavecast/cmdline/flag_values.h>
+#include <wavecast/cmdline/lookup.h>
 #include <wavecast/cmdline/output.h>
 #include <wavecast/cmdline/text.h>
 #include <wavecast/cmdline/value_sources.h>
@@ -102,6 +107,67 @@ cl::Command* SubcommandNamed(const cl::Command& cmd, std::string_view name) {
   return nullptr;
 }
 
+// The hidden --no-NAME beside a negatable boolean: the boolean itself takes false from the
+// other sources, so its negation is bound to no variable and is no key.
+bool IsNegation(const cl::FlagSet& set, const cl::Flag& flag) {
+  if (!flag.hidden || !flag.name.starts_with("no-")) return false;
+  const cl::Flag* negated = set.Lookup(std::string_view(flag.name).substr(3));
+  return negated != nullptr && negated->negatable;
+}
+
+// Whether `word` is the command's name or one of its aliases, compared in place: the use
+// line begins with the name.
+bool Answers(const cl::Command& cmd, std::string_view word) {
+  const std::string_view use = cmd.use;
+  if (use.starts_with(word) && (use.size() == word.size() || use[word.size()] == ' ')) {
+    return !word.empty();
+  }
+  return std::find(cmd.aliases.begin(), cmd.aliases.end(), word) != cmd.aliases.end();
+}
+
+// Whether a run over `args` may reach a command that the sources add, or list the root's
+// subcommands (its help, completion of a first word, suggestions for an unknown one): every
+// run but one whose first command word, after the request and help commands, names another
+// of the root's commands. A flag before it counts as a word this does not know.
+bool MayReachRootCommands(const cl::Command& root, const cl::Args& args) {
+  std::size_t at = 0;
+  std::size_t end = args.size();
+  if (end > 0 && (args[0] == cl::kRequestName || args[0] == cl::kRequestNoDescName)) {
+    at = 1;
+    --end;  // the word being completed
+  }
+  if (at < end && root.helpCommand != nullptr && Answers(*root.helpCommand, args[at])) {
+    ++at;
+  }
+  if (at >= end) return true;
+  const std::string& word = args[at];
+  if (word.starts_with('-')) return true;
+  // The offered commands are not in the tree yet, so a command the word names is another.
+  for (const cl::Command* sub : root.subcommands) {
+    if (Answers(*sub, word)) return false;
+  }
+  return true;
+}
+
+// A flag back at its default, as though no source had set it.
+void RestoreDefault(cl::Flag& flag) {
+  if (auto* list = dynamic_cast<cl::StringsValue*>(flag.value.get())) {
+    std::vector<std::string> items;
+    std::string_view text = flag.defValue;
+    if (text.size() > 2) {
+      text = text.substr(1, text.size() - 2);
+      for (std::size_t comma; (comma = text.find(',')) != std::string_view::npos;) {
+        items.emplace_back(text.substr(0, comma));
+        text.remove_prefix(comma + 1);
+      }
+      items.emplace_back(text);
+    }
+    list->SetItems(std::move(items));
+    return;
+  }
+  (void)flag.value->Set(flag.defValue);
+}
+
 // An empty variable counts as unset, except for a text (not a choice) or a list.
 bool EmptyCounts(const cl::Flag& flag) {
   const std::string_view type = flag.value->Type();
@@ -113,7 +179,7 @@ class Sources final : public cl::ValueSources {
  public:
   explicit Sources(Options options) : options_(std::move(options)) {}
 
-  void StartRun() override {
+  void StartRun(cl::Command& root, const cl::Args& args) override {
     loaded_ = false;
     loadError_.reset();
     files_.clear();
@@ -121,6 +187,19 @@ class Sources final : public cl::ValueSources {
     noted_.clear();
     words_.clear();
     parsedBy_ = nullptr;
+    environmentRead_ = false;
+    if (addCommands_ != nullptr && MayReachRootCommands(root, args)) {
+      AddCommands(root);
+    }
+  }
+
+  // Commands that the tree gains only in the runs that may reach them (`config`).
+  void OfferCommands(void (*add)(cl::Command& root)) { addCommands_ = add; }
+  void AddCommands(cl::Command& root) {
+    if (addCommands_ == nullptr) return;
+    void (*add)(cl::Command&) = addCommands_;
+    addCommands_ = nullptr;
+    add(root);
   }
 
   cl::MaybeError Apply(cl::Command& cmd, const cl::Args& words, bool completing) override;
@@ -148,6 +227,7 @@ class Sources final : public cl::ValueSources {
   const Options& options() const { return options_; }
 
   void Bind(const cl::Flag& flag, std::string variable) {
+    if (!variable.empty()) namedVariables_ = true;
     for (auto& [bound, name] : bindings_) {
       if (bound == &flag) {
         name = std::move(variable);
@@ -159,6 +239,9 @@ class Sources final : public cl::ValueSources {
 
  private:
   const std::string& VariableOf(const cl::Flag& flag) const;
+  bool VariablesMaySet();
+  cl::MaybeError Checked(cl::Flag& flag, cl::MaybeError detail) const;
+  void KeepHighestSourceOfGroups(cl::Command& cmd);
   cl::MaybeError CheckTable(const LoadedFile& file, const ConfigNode& table, cl::Command& cmd,
                             const cl::Command* next, bool deep);
   cl::MaybeError CheckValue(const LoadedFile& file, const std::string& key, const ConfigNode& node,
@@ -170,6 +253,13 @@ class Sources final : public cl::ValueSources {
 
   Options options_;
   std::vector<std::pair<const cl::Flag*, std::string>> bindings_;
+  // Whether some flag is bound to a variable of its own name rather than the prefix's.
+  bool namedVariables_ = false;
+  void (*addCommands_)(cl::Command& root) = nullptr;
+  // Found once: the tree's flags outlive its runs.
+  cl::Flag* fileFlag_ = nullptr;
+  bool fileFlagFound_ = false;
+  std::string systemPath_;
 
   // The run's state, forgotten when the next run starts.
   bool loaded_ = false;
@@ -180,8 +270,39 @@ class Sources final : public cl::ValueSources {
   std::vector<const cl::Flag*> noted_;
   cl::Args words_;
   cl::Command* parsedBy_ = nullptr;
+  // Whether the environment holds a variable that begins with the prefix, read once a run.
+  bool environmentRead_ = false;
+  bool prefixInEnvironment_ = false;
   mutable std::string scratch_;
 };
+
+// Most runs have no variable of the program's at all: one pass over the environment spares
+// them a name built and looked up for every flag.
+bool Sources::VariablesMaySet() {
+  if (namedVariables_) return true;
+  if (options_.variablePrefix.empty()) return false;
+  if (!environmentRead_) {
+    environmentRead_ = true;
+    prefixInEnvironment_ = false;
+    const std::string_view prefix = options_.variablePrefix;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+      // Compared in place: most entries differ in their first byte.
+      const char* text = *entry;
+      if (text[0] == prefix[0] && std::strncmp(text, prefix.data(), prefix.size()) == 0 &&
+          text[prefix.size()] == '_') {
+        prefixInEnvironment_ = true;
+        break;
+      }
+    }
+  }
+  return prefixInEnvironment_;
+}
+
+// The conversion's refusal, else the flag's own check on the value it took.
+cl::MaybeError Sources::Checked(cl::Flag& flag, cl::MaybeError detail) const {
+  if (detail || !flag.check) return detail;
+  return flag.check(flag.value->String());
+}
 
 const std::string& Sources::VariableOf(const cl::Flag& flag) const {
   for (const auto& [bound, name] : bindings_) {
@@ -204,15 +325,21 @@ cl::MaybeError Sources::Load(cl::Command& root) {
   // The named file: the command line's, else its variable's.
   std::string_view named;
   std::string fromVariable;
-  cl::Flag* fileFlag =
-      options_.fileFlag.empty() ? nullptr : cl::FindCommandFlag(root, options_.fileFlag);
+  if (!fileFlagFound_) {
+    fileFlagFound_ = true;
+    // A persistent flag of the root, as Options says.
+    fileFlag_ =
+        options_.fileFlag.empty() ? nullptr : cl::PersistentFlags(root).Lookup(options_.fileFlag);
+  }
+  cl::Flag* fileFlag = fileFlag_;
   if (fileFlag != nullptr) {
     if (fileFlag->changed || Find(*fileFlag) != nullptr) {
       fromVariable = fileFlag->value->String();
-    } else if (const std::string& variable = VariableOf(*fileFlag); !variable.empty()) {
+    } else if (VariablesMaySet() && !VariableOf(*fileFlag).empty()) {
+      const std::string variable = VariableOf(*fileFlag);
       const char* value = std::getenv(variable.c_str());
       if (value != nullptr && *value != '\0') {
-        if (cl::MaybeError error = fileFlag->value->Set(value)) return error;
+        if (cl::MaybeError error = Checked(*fileFlag, fileFlag->value->Set(value))) return error;
         records_.push_back({fileFlag, {ValueOrigin::Kind::kVariable, variable, 0}, kVariableRank});
         fromVariable = value;
       }
@@ -233,25 +360,26 @@ cl::MaybeError Sources::Load(cl::Command& root) {
     return loadError_;
   }
 
-  const std::string_view program =
-      options_.program.empty() ? cl::Name(root) : std::string_view(options_.program);
+  const std::string_view program = options_.program.empty() ? cl::Name(root) : options_.program;
   constexpr std::string_view kTail = "/config.toml";
-  auto read = [&](std::string path, Rank rank, bool required) {
+  auto read = [&](const std::string& path, Rank rank, bool required) {
     internal::FileContents contents = internal::ReadConfigFile(path, required);
     if (auto* error = std::get_if<cl::Error>(&contents)) {
       loadError_ = std::move(*error);
     } else if (auto* top = std::get_if<ConfigNode>(&contents)) {
-      files_.push_back({std::move(path), std::move(*top), rank});
+      files_.push_back({path, std::move(*top), rank});
     }
     return !loadError_;
   };
+  if (systemPath_.empty()) {
+    systemPath_.reserve(options_.systemFolder.size() + program.size() + kTail.size() + 1);
+    systemPath_ += options_.systemFolder;
+    systemPath_ += '/';
+    systemPath_ += program;
+    systemPath_ += kTail;
+  }
+  if (!read(systemPath_, kSystemFile, false)) return loadError_;
   std::string path;
-  path.reserve(options_.systemFolder.size() + program.size() + kTail.size() + 1);
-  path += options_.systemFolder;
-  path += '/';
-  path += program;
-  path += kTail;
-  if (!read(std::move(path), kSystemFile, false)) return loadError_;
   if (!named.empty()) {
     read(std::string(named), kUserFile, true);
     return loadError_;
@@ -270,17 +398,28 @@ cl::MaybeError Sources::Load(cl::Command& root) {
   path += '/';
   path += program;
   path += kTail;
-  read(std::move(path), kUserFile, false);
+  read(path, kUserFile, false);
   return loadError_;
 }
 
 cl::MaybeError Sources::CheckValue(const LoadedFile& file, const std::string& key,
                                    const ConfigNode& node, cl::Command& cmd) {
   const std::string place = Place(file.path, node.line);
-  const cl::Flag* flag = cl::ComposeFlagSet(cmd).Lookup(key);
-  if (flag == nullptr || flag->layerFlag) {
-    // i27: suggestion lines for the flags of similar names
-    return cl::Error{"unknown key \"" + key + "\" in " + place, cl::ErrorKind::kConfiguration};
+  const cl::FlagSet& set = cl::ComposeFlagSet(cmd);
+  const cl::Flag* flag = set.Lookup(key);
+  if (flag == nullptr || flag->layerFlag || IsNegation(set, *flag)) {
+    // The flags of similar names, written as keys: those a file may set.
+    std::vector<std::string> keys;
+    for (const std::string& name : cl::SuggestFlags(cmd, key)) {
+      const cl::Flag* similar = set.Lookup(std::string_view(name).substr(2));
+      if (similar == nullptr || similar->layerFlag || IsNegation(set, *similar) ||
+          similar->name == options_.fileFlag) {
+        continue;
+      }
+      keys.push_back(similar->name);
+    }
+    return cl::Error{"unknown key \"" + key + "\" in " + place + cl::SuggestionBlock(keys),
+                     cl::ErrorKind::kConfiguration};
   }
   if (key == options_.fileFlag) {
     return cl::Error{"\"" + key + "\" in " + place + " cannot be set in a configuration file",
@@ -325,7 +464,7 @@ cl::MaybeError Sources::FromVariable(cl::Flag& flag, const std::string& variable
   applied = false;
   const char* value = std::getenv(variable.c_str());
   if (value == nullptr || (*value == '\0' && !EmptyCounts(flag))) return std::nullopt;
-  if (cl::MaybeError detail = flag.value->Set(value)) {
+  if (cl::MaybeError detail = Checked(flag, flag.value->Set(value))) {
     return cl::Error{"invalid argument " + cl::Quote(value) + " for " +
                          cl::Quote(cl::DisplayName(flag)) + " flag (from " + variable +
                          "): " + detail->text,
@@ -362,14 +501,16 @@ cl::MaybeError Sources::FromFiles(cl::Flag& flag, const std::vector<cl::Command*
     }
     if (found == nullptr) continue;
     const std::string place = Place(file->path, found->line);
-    cl::MaybeError detail;
-    if (auto* list = dynamic_cast<cl::StringsValue*>(flag.value.get())) {
+    cl::MaybeError converted;
+    auto* list = dynamic_cast<cl::StringsValue*>(flag.value.get());
+    if (list != nullptr) {
       list->SetItems(found->items);
     } else {
-      detail = flag.value->Set(found->text);
+      converted = flag.value->Set(found->text);
     }
-    if (detail) {
-      std::string shown = found->text;
+    if (cl::MaybeError detail = Checked(flag, std::move(converted))) {
+      // A list has no text of its own in the file: its value as help writes it.
+      const std::string shown = list != nullptr ? flag.value->String() : found->text;
       return cl::Error{"invalid argument " + cl::Quote(shown) + " for " +
                            cl::Quote(cl::DisplayName(flag)) + " flag (from " + place +
                            "): " + detail->text,
@@ -404,20 +545,55 @@ cl::MaybeError Sources::Apply(cl::Command& cmd, const cl::Args& words, bool comp
       table = sub;
     }
   }
-  for (cl::Flag* flag : cl::ComposeFlagSet(cmd).Enumerate()) {
+  const bool variables = VariablesMaySet();
+  // Without a file or a variable of the program's, nothing is left to set.
+  if (files_.empty() && !variables) return std::nullopt;
+  const cl::FlagSet& set = cl::ComposeFlagSet(cmd);
+  for (cl::Flag* flag : set.Enumerate()) {
     if (flag->layerFlag || flag->changed || Find(*flag) != nullptr) continue;
-    if (flag->name == options_.fileFlag) continue;
-    if (const std::string& variable = VariableOf(*flag); !variable.empty()) {
+    if (flag->name == options_.fileFlag || IsNegation(set, *flag)) continue;
+    if (const std::string* variable = variables ? &VariableOf(*flag) : nullptr;
+        variable != nullptr && !variable->empty()) {
       bool applied = false;
-      if (cl::MaybeError error = FromVariable(*flag, variable, applied)) return error;
+      if (cl::MaybeError error = FromVariable(*flag, *variable, applied)) return error;
       if (applied) {
-        if (!completing) NoteDeprecated(cmd, *flag, variable);
+        if (!completing) NoteDeprecated(cmd, *flag, *variable);
         continue;
       }
     }
     if (cl::MaybeError error = FromFiles(*flag, path, completing, cmd)) return error;
   }
+  KeepHighestSourceOfGroups(cmd);
   return std::nullopt;
+}
+
+// Of a group that allows at most one of its flags, only the highest source that sets one of
+// them counts: what lower sources set there goes back to its default, so that a typed
+// --anonymous wins over a file's `as` instead of being refused beside it.
+void Sources::KeepHighestSourceOfGroups(cl::Command& cmd) {
+  for (const cl::FlagGroup& group : cmd.flagGroups) {
+    if (group.rule != cl::FlagGroup::Rule::kAtMostOne &&
+        group.rule != cl::FlagGroup::Rule::kExactlyOne) {
+      continue;
+    }
+    int highest = kDefaultRank;
+    for (const std::string& name : group.names) {
+      const cl::Flag* flag = cl::FindCommandFlag(cmd, name);
+      if (flag == nullptr) continue;
+      const Record* record = Find(*flag);
+      const int rank = flag->changed ? kCommandLineRank : record != nullptr ? record->rank : 0;
+      highest = std::max(highest, rank);
+    }
+    for (const std::string& name : group.names) {
+      cl::Flag* flag = cl::FindCommandFlag(cmd, name);
+      if (flag == nullptr || flag->changed) continue;
+      const auto record = std::find_if(records_.begin(), records_.end(),
+                                       [&](const Record& r) { return r.flag == flag; });
+      if (record == records_.end() || record->rank == highest) continue;
+      RestoreDefault(*flag);
+      records_.erase(record);
+    }
+  }
 }
 
 // The words that assigned `flag`, found again in the words the command's flags were parsed
@@ -528,6 +704,16 @@ cl::MaybeError CheckFiles(cl::Command& root) {
 
 namespace internal {
 
+void OfferCommands(cl::Command& root, void (*add)(cl::Command& root)) {
+  Sources* sources = SourcesOf(root);
+  if (sources == nullptr) cl::Panic("AddConfigCommand before EnableSources");
+  sources->OfferCommands(add);
+}
+
+void AddOfferedCommands(cl::Command& root) {
+  if (Sources* sources = SourcesOf(root)) sources->AddCommands(root);
+}
+
 std::string DescribeSources(const cl::Command& root) {
   const Sources* sources = SourcesOf(root);
   if (sources == nullptr) return {};
@@ -563,7 +749,12 @@ std::string DescribeSources(const cl::Command& root) {
     text += '\n';
   }
   text += "  ";
-  text += options.variablePrefix.empty() ? "NAME" : options.variablePrefix + "_NAME";
+  if (options.variablePrefix.empty()) {
+    text += "NAME";
+  } else {
+    text += options.variablePrefix;
+    text += "_NAME";
+  }
   text +=
       ": the flag's environment variable, shown in help as [env: NAME]\n"
       "  command line: the words as typed\n";

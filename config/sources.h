@@ -36,18 +36,20 @@
 
 namespace wavecast::config {
 
+// The texts are the program's constants (string literals, or texts that outlive the tree):
+// the sources keep them as given.
 struct Options {
   // The folder name in the files' paths; empty: the root's name.
-  std::string program{};
+  std::string_view program{};
   // Binds every flag of the tree to PREFIX_NAME; empty: only the flags that name a variable.
-  std::string variablePrefix{};
+  std::string_view variablePrefix{};
   // Whether the configuration files are read.
   bool files = false;
   // The long name of a root flag (persistent, a text) that names a file to read instead of the
   // user's; empty: none. A file cannot set it.
-  std::string fileFlag{};
+  std::string_view fileFlag{};
   // Where the system file's folder is: /etc/PROG/config.toml.
-  std::string systemFolder = "/etc";
+  std::string_view systemFolder = "/etc";
 };
 
 // Turns the sources on for the tree of `root` and returns them; the caller keeps them as long

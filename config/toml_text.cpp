@@ -4,9 +4,14 @@
 #define TOML_EXCEPTIONS 0
 #define TOML_HEADER_ONLY 1
 #define TOML_ENABLE_FORMATTERS 0
-// g++ 12 converts floats with <charconv>; the stream fallback would bring the locale's start-up
-// work into every program that links this library.
+// libstdc++ converts floats with <charconv>; the stream fallback would bring the locale's
+// start-up work into every program that links this library. libc++ 14 has no such conversion.
+#include <version>
+#ifdef _LIBCPP_VERSION
+#define TOML_FLOAT_CHARCONV 0
+#else
 #define TOML_FLOAT_CHARCONV 1
+#endif
 #include <toml++/impl/forward_declarations.h>
 #include <toml++/impl/preprocessor.h>
 // toml++ 3.3's character classes mark switch defaults unreachable that input reaches (its check

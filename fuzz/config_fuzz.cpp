@@ -41,6 +41,11 @@ const std::string& Folder() {
   return folder;
 }
 
+const std::string& SystemFolder() {
+  static const std::string etc = Folder() + "/etc";
+  return etc;
+}
+
 struct Tree {
   cl::Command root{.use = "app"};
   cl::Command serve{.use = "serve",
@@ -52,7 +57,7 @@ struct Tree {
       config::EnableSources(root, {.variablePrefix = "FUZZ_APP",
                                    .files = true,
                                    .fileFlag = "config",
-                                   .systemFolder = Folder() + "/etc"});
+                                   .systemFolder = SystemFolder()});
 
   Tree() {
     cl::FlagSet& persistent = cl::PersistentFlags(root);

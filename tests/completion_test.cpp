@@ -39,7 +39,7 @@ TEST(AddCompletionCommandTest, AddedOnceAfterTheOthers) {
   EXPECT_EQ(root.completionCommand, &completion);
   EXPECT_EQ(Names(completion.subcommands),
             (std::vector<std::string>{"bash", "zsh", "fish", "powershell"}));
-  EXPECT_EQ(completion.longDesc,
+  EXPECT_EQ(LongDescription(completion),
             "Generate the autocompletion script for tool for the specified shell.\n"
             "See each sub-command's help for details on how to use the generated script.\n");
   for (Command* shell : completion.subcommands) {

@@ -103,11 +103,12 @@ class ConfigTest : public ::testing::Test {
   cl::Command rooms_{.use = "rooms"};
   cl::Command join_{.use = "join ROOM",
                     .action = [](cl::Command&, const cl::Args&) { return cl::MaybeError{}; }};
+  const std::string systemFolder_ = (folder_ / "etc").string();
   std::unique_ptr<cl::ValueSources> sources_ =
       EnableSources(root_, {.variablePrefix = "APP",
                             .files = true,
                             .fileFlag = "config",
-                            .systemFolder = (folder_ / "etc").string()});
+                            .systemFolder = systemFolder_});
 };
 
 // Each kind of flag, with a value per source as that source writes it, and the value it reads
@@ -360,7 +361,7 @@ TEST_F(ConfigTest, EveryRefusalSaysWhatAndWhere) {
        "[serve]\nport = 1\nprot = 2\n",
        "",
        {"serve"},
-       "unknown key \"prot\" in FILE:3"},
+       "unknown key \"prot\" in FILE:3\n\nDid you mean this?\n\tport\n"},
       {"key of a command off the path is checked by show",
        "[rooms.join]\nprot = 2\n",
        "",

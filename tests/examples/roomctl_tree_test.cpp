@@ -4,6 +4,7 @@
 #include <wavecast/cmdline/completion.h>
 #include <wavecast/cmdline/help.h>
 #include <wavecast/cmdline/tree_check.h>
+#include <wavecast/config/show.h>
 
 #include "commands.h"
 
@@ -14,9 +15,11 @@ namespace cl = wavecast::cmdline;
 TEST(RoomctlTreeTest, HasNoProblem) {
   cl::Command& root = roomctl::CommandTree();
   EXPECT_EQ(cl::CheckTree(root), "");
-  // Nor with the commands the layer adds at each run.
+  // Nor with the commands the layer and the value sources add at a run.
   cl::AddHelpCommand(root);
   cl::AddCompletionCommand(root);
+  wavecast::config::AddConfigCommandNow(root);
+  EXPECT_EQ(cl::Name(*root.subcommands.back()), "config");
   EXPECT_EQ(cl::CheckTree(root), "");
 }
 

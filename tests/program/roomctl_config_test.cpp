@@ -174,7 +174,7 @@ const FailureCase kFailures[] = {
     {"UnknownKey",
      {"serve"},
      {"HOME=typo"},
-     "unknown key \"prot\" in typo/.config/roomctl/config.toml:3"},
+     "unknown key \"prot\" in typo/.config/roomctl/config.toml:3\n\nDid you mean this?\n\tport\n"},
     {"InvalidVariable",
      {"serve"},
      {"ROOMCTL_PORT=abc"},
