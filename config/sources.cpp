@@ -408,15 +408,20 @@ cl::MaybeError Sources::CheckValue(const LoadedFile& file, const std::string& ke
   const cl::FlagSet& set = cl::ComposeFlagSet(cmd);
   const cl::Flag* flag = set.Lookup(key);
   if (flag == nullptr || flag->layerFlag || IsNegation(set, *flag)) {
-    // The flags of similar names, written as keys: those a file may set.
+    // The flags of similar names, written as keys: those a file may set; for a negation, the
+    // boolean it negates (`color = false`).
     std::vector<std::string> keys;
-    for (const std::string& name : cl::SuggestFlags(cmd, key)) {
-      const cl::Flag* similar = set.Lookup(std::string_view(name).substr(2));
-      if (similar == nullptr || similar->layerFlag || IsNegation(set, *similar) ||
-          similar->name == options_.fileFlag) {
-        continue;
+    if (flag != nullptr && IsNegation(set, *flag)) {
+      keys.push_back(flag->name.substr(3));
+    } else {
+      for (const std::string& name : cl::SuggestFlags(cmd, key)) {
+        const cl::Flag* similar = set.Lookup(std::string_view(name).substr(2));
+        if (similar == nullptr || similar->layerFlag || IsNegation(set, *similar) ||
+            similar->name == options_.fileFlag) {
+          continue;
+        }
+        keys.push_back(similar->name);
       }
-      keys.push_back(similar->name);
     }
     return cl::Error{"unknown key \"" + key + "\" in " + place + cl::SuggestionBlock(keys),
                      cl::ErrorKind::kConfiguration};
@@ -616,7 +621,10 @@ std::string Sources::TypedWords(const cl::Flag& flag) const {
       const cl::Flag* named = set.Lookup(rest.substr(0, eq));
       const bool takesNext = named != nullptr && eq == std::string_view::npos &&
                              named->noOptDefVal.empty() && i + 1 < words_.size();
-      if (named == &flag) add(word);
+      // A negatable boolean is also given by its negation, --no-NAME.
+      const bool negation = named != nullptr && flag.negatable && named->name.starts_with("no-") &&
+                            std::string_view(named->name).substr(3) == flag.name;
+      if (named == &flag || negation) add(word);
       if (takesNext) {
         ++i;
         if (named == &flag) add(words_[i]);

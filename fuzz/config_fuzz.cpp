@@ -17,9 +17,11 @@
 #include "fuzz/fuzz_input.h"
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/execute.h"
+#include "wavecast/cmdline/flag_groups.h"
 #include "wavecast/cmdline/flag_values.h"
 #include "wavecast/cmdline/float_value.h"
 #include "wavecast/cmdline/stream.h"
+#include "wavecast/cmdline/value_checks.h"
 #include "wavecast/config/show.h"
 #include "wavecast/config/sources.h"
 
@@ -65,7 +67,10 @@ struct Tree {
     cl::DefineStringFlag(persistent, "name", "n", "anon", "a text");
     cl::DefineBoolFlag(persistent, "rooms", "", false, "named like a command");
     cl::FlagSet& flags = cl::Flags(serve);
-    cl::DefineIntFlag(flags, "port", "p", 8080, "an integer");
+    cl::DefineIntFlag(flags, "port", "p", 8080, "an integer").check = cl::InRange(1, 65535);
+    cl::DefineCountFlag(flags, "loud", "l", "a count");
+    cl::DefineNegatableBoolFlag(flags, "color", "", true, "a negatable boolean");
+    serve.flagGroups.push_back(cl::AtMostOneOf({"verbose", "loud"}));
     cl::DefineFloatFlag(flags, "ratio", "", 0.5, "a number");
     cl::DefineBoolFlag(flags, "verbose", "v", false, "a boolean");
     cl::DefineStringsFlag(flags, "tag", "", {}, "a list");

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,9 +18,11 @@
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/complete.h"
 #include "wavecast/cmdline/execute.h"
+#include "wavecast/cmdline/flag_groups.h"
 #include "wavecast/cmdline/flag_values.h"
 #include "wavecast/cmdline/float_value.h"
 #include "wavecast/cmdline/stream.h"
+#include "wavecast/cmdline/value_checks.h"
 #include "wavecast/config/show.h"
 #include "wavecast/config/sources.h"
 
@@ -40,8 +43,10 @@ class ConfigTest : public ::testing::Test {
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "etc/app");
     fs::create_directories(folder_ / "home/.config/app");
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "APP_NAME", "APP_PORT", "APP_VERBOSE",
-                             "APP_TAGS", "APP_RATIO", "APP_LEVEL", "APP_CONFIG", "APP_AS"}) {
+    for (const char* name :
+         {"HOME", "XDG_CONFIG_HOME", "APP_NAME", "APP_PORT", "APP_VERBOSE", "APP_TAGS", "APP_RATIO",
+          "APP_LEVEL", "APP_CONFIG", "APP_AS", "APP_LOUD", "APP_COLOR", "APP_NO_COLOR",
+          "APP_PUBLIC", "APP_PRIVATE", "APP_USER", "APP_PASSWORD"}) {
       unsetenv(name);
     }
     Setenv("HOME", Home());
@@ -51,13 +56,23 @@ class ConfigTest : public ::testing::Test {
     cl::DefineStringFlag(persistent, "name", "n", "anon", "a text");
     cl::DefineBoolFlag(persistent, "rooms", "", false, "named like a command");
     cl::FlagSet& flags = cl::Flags(serve_);
-    cl::DefineIntFlag(flags, "port", "p", 8080, "an integer");
+    cl::DefineIntFlag(flags, "port", "p", 8080, "an integer").check = cl::InRange(1, 65535);
+    cl::DefineCountFlag(flags, "loud", "l", "a count");
+    cl::DefineNegatableBoolFlag(flags, "color", "", true, "a negatable boolean");
     cl::DefineFloatFlag(flags, "ratio", "", 0.5, "a number");
     cl::DefineBoolFlag(flags, "verbose", "v", false, "a boolean");
     cl::DefineStringsFlag(flags, "tags", "", {}, "a list");
     cl::DefineChoiceFlag(flags, "level", "", {"low", "mid", "high"}, "low", "a choice");
     cl::DefineStringFlag(flags, "old", "", "", "deprecated").deprecated = "use --name";
-    cl::DefineStringFlag(cl::Flags(join_), "as", "", "", "required").required = true;
+    cl::FlagSet& joinFlags = cl::Flags(join_);
+    cl::DefineStringFlag(joinFlags, "as", "", "", "required").required = true;
+    cl::DefineBoolFlag(joinFlags, "public", "", false, "exactly one of two");
+    cl::DefineBoolFlag(joinFlags, "private", "", false, "exactly one of two");
+    cl::DefineStringFlag(joinFlags, "user", "", "", "all or none");
+    cl::DefineStringFlag(joinFlags, "password", "", "", "all or none");
+    serve_.flagGroups.push_back(cl::AtMostOneOf({"verbose", "loud"}));
+    join_.flagGroups.push_back(cl::ExactlyOneOf({"public", "private"}));
+    join_.flagGroups.push_back(cl::AllOrNone({"user", "password"}));
     cl::AddCommand(root_, {&serve_, &rooms_});
     cl::AddCommand(rooms_, {&join_});
     AddConfigCommand(root_);
@@ -173,6 +188,17 @@ const KindRow kKinds[] = {
      "--level=high",
      {"mid", "high", "mid", "high"},
      "low"},
+    // A count takes a number from a file or a variable; typed, it counts afresh.
+    {"loud", false, "1", "2", "APP_LOUD", "3", "-ll", {"1", "2", "3", "2"}, "0"},
+    {"color",
+     false,
+     "false",
+     "true",
+     "APP_COLOR",
+     "false",
+     "--no-color",
+     {"false", "true", "false", "false"},
+     "true"},
 };
 
 TEST_F(ConfigTest, EachSourceWinsOverThoseBelowItForEveryKind) {
@@ -215,7 +241,7 @@ TEST_F(ConfigTest, EachSourceWinsOverThoseBelowItForEveryKind) {
 TEST_F(ConfigTest, TheDeepestTableOnThePathWins) {
   SKIP_WITHOUT_FILES();
   Write(UserFile(), "name = \"top\"\n[rooms]\nname = \"rooms\"\n[rooms.join]\nname = \"join\"\n");
-  ASSERT_EQ(Run({"rooms", "join", "x", "--as", "a"}).error, "");
+  ASSERT_EQ(Run({"rooms", "join", "x", "--as", "a", "--public"}).error, "");
   EXPECT_EQ(SourceText(ValueSource(join_, "name")), UserFile() + ":5");
   EXPECT_EQ(cl::GetString(join_, "name"), "join");
 }
@@ -268,14 +294,14 @@ TEST_F(ConfigTest, ATableIsACommandAndAValueAFlagThoughTheyShareAName) {
   ASSERT_EQ(Run({"serve"}).error, "");
   EXPECT_TRUE(cl::GetBool(serve_, "rooms"));
   Write(UserFile(), "[rooms]\nname = \"r\"\n");
-  ASSERT_EQ(Run({"rooms", "join", "x", "--as", "a"}).error, "");
+  ASSERT_EQ(Run({"rooms", "join", "x", "--as", "a", "--public"}).error, "");
   EXPECT_EQ(cl::GetString(join_, "name"), "r");
 }
 
 TEST_F(ConfigTest, OtherSourcesSatisfyARequiredFlagButAreNotTyped) {
   SKIP_WITHOUT_FILES();
   Setenv("APP_AS", "ann");
-  ASSERT_EQ(Run({"rooms", "join", "x"}).error, "");
+  ASSERT_EQ(Run({"rooms", "join", "x", "--public"}).error, "");
   EXPECT_FALSE(cl::FindCommandFlag(join_, "as")->changed);
   unsetenv("APP_AS");
   Write(UserFile(), "[rooms.join]\nas = \"bo\"\n");
@@ -322,11 +348,14 @@ TEST_F(ConfigTest, ShowListsEveryFlagWithItsValueAndSource) {
   SKIP_WITHOUT_FILES();
   Write(UserFile(), "[serve]\nport = 9000\n");
   Setenv("APP_LEVEL", "high");
-  const Outcome outcome = Run({"config", "show", "serve", "-v", "--tags", "a", "--tags=b"});
+  const Outcome outcome =
+      Run({"config", "show", "serve", "-v", "--tags", "a", "--no-color", "--tags=b"});
   EXPECT_EQ(outcome.error, "");
   EXPECT_EQ(outcome.out,
+            "color     false    command line: --no-color\n"
             "config    \"\"       default\n"
             "level     \"high\"   APP_LEVEL\n"
+            "loud      0        default\n"
             "name      \"anon\"   default\n"
             "old       \"\"       default\n"
             "port      9000     " +
@@ -398,6 +427,44 @@ TEST_F(ConfigTest, EveryRefusalSaysWhatAndWhere) {
        {"serve"},
        "invalid argument \"loud\" for \"--level\" flag (from FILE:2): must be one of \"low\", "
        "\"mid\", \"high\""},
+      {"the flag's check on a file's value",
+       "[serve]\nport = 70000\n",
+       "",
+       {"serve"},
+       "invalid argument \"70000\" for \"-p, --port\" flag (from FILE:2): must be between 1 and "
+       "65535"},
+      {"the flag's check on a variable",
+       "",
+       "APP_PORT=0",
+       {"serve"},
+       "invalid argument \"0\" for \"-p, --port\" flag (from APP_PORT): must be between 1 and "
+       "65535"},
+      {"a count below zero",
+       "[serve]\nloud = -1\n",
+       "",
+       {"serve"},
+       "invalid argument \"-1\" for \"-l, --loud\" flag (from FILE:2): must not be negative"},
+      {"a count that is no number",
+       "",
+       "APP_LOUD=many",
+       {"serve"},
+       "invalid argument \"many\" for \"-l, --loud\" flag (from APP_LOUD): ParseInt: parsing "
+       "\"many\": invalid syntax"},
+      {"a negation is no key",
+       "[serve]\nno-color = true\n",
+       "",
+       {"serve"},
+       "unknown key \"no-color\" in FILE:2\n\nDid you mean this?\n\tcolor\n"},
+      {"no suggestion for the help flag",
+       "[serve]\nhelpp = true\n",
+       "",
+       {"serve"},
+       "unknown key \"helpp\" in FILE:2"},
+      {"suggestions among the flags the table's command sees",
+       "[rooms.join]\npasword = \"x\"\nnme = \"y\"\n",
+       "",
+       {"config", "show"},
+       "unknown key \"pasword\" in FILE:2\n\nDid you mean this?\n\tpassword\n"},
       {"invalid UTF-8",
        "name = \"\xff\"\n",
        "",
@@ -491,6 +558,176 @@ TEST_F(ConfigTest, WithoutFilesABuildServesVariablesAndRefusesANamedFile) {
   EXPECT_EQ(Seen("ratio"), "2.5 APP_RATIO");
   EXPECT_EQ(Run({"serve", "--config", UserFile()}).error,
             "configuration files are not supported by this build");
+}
+
+// The groups over flags of every source: a group that allows at most one counts only the
+// highest source that sets one of its flags, and what lower sources set there is undone; the
+// others count a flag whatever source set it.
+struct GroupRow {
+  const char* name;
+  std::string file;               // the user's file
+  std::vector<std::string> vars;  // NAME=value
+  cl::Args args;
+  std::string error;
+  std::vector<std::string> seen;  // FLAG=VALUE SOURCE on the command run, "FILE" as above
+};
+
+TEST_F(ConfigTest, GroupsCountEverySourceAndAtMostOneOnlyTheHighest) {
+  SKIP_WITHOUT_FILES();
+  const cl::Args join = {"rooms", "join", "x", "--as", "a"};
+  auto with = [&](std::initializer_list<const char*> more) {
+    cl::Args args = join;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const std::vector<GroupRow> rows = {
+      {"typed over a file",
+       "[serve]\nverbose = true\n",
+       {},
+       {"serve", "-l"},
+       "",
+       {"verbose=false default", "loud=1 command line: -l"}},
+      {"a variable over a file",
+       "[serve]\nloud = 2\n",
+       {"APP_VERBOSE=true"},
+       {"serve"},
+       "",
+       {"verbose=true APP_VERBOSE", "loud=0 default"}},
+      {"one file sets both",
+       "[serve]\nverbose = true\nloud = 2\n",
+       {},
+       {"serve"},
+       "--verbose and --loud cannot be used together",
+       {}},
+      {"variables set both",
+       "",
+       {"APP_VERBOSE=1", "APP_LOUD=1"},
+       {"serve"},
+       "--verbose and --loud cannot be used together",
+       {}},
+      {"exactly one from a variable",
+       "",
+       {"APP_PRIVATE=true"},
+       join,
+       "",
+       {"private=true APP_PRIVATE", "public=false default"}},
+      {"exactly one typed over a file",
+       "[rooms.join]\npublic = true\n",
+       {},
+       with({"--private"}),
+       "",
+       {"private=true command line: --private", "public=false default"}},
+      {"exactly one: none from any source",
+       "",
+       {},
+       join,
+       "one of --public, --private is required",
+       {}},
+      {"all or none across sources",
+       "[rooms.join]\nuser = \"u\"\n",
+       {"APP_PASSWORD=p"},
+       with({"--public"}),
+       "",
+       {"user=u FILE:2", "password=p APP_PASSWORD"}},
+      {"all or none: one missing",
+       "[rooms.join]\nuser = \"u\"\n",
+       {},
+       with({"--public"}),
+       "--user needs --password",
+       {}},
+  };
+  for (const GroupRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove(UserFile());
+    if (!row.file.empty()) Write(UserFile(), row.file);
+    for (const std::string& entry : row.vars) {
+      setenv(entry.substr(0, entry.find('=')).c_str(), entry.substr(entry.find('=') + 1).c_str(),
+             1);
+    }
+    EXPECT_EQ(Run(row.args).error, row.error);
+    cl::Command& ran = row.args[0] == "serve" ? serve_ : join_;
+    for (const std::string& seen : row.seen) {
+      const std::string flag = seen.substr(0, seen.find('='));
+      std::string want = seen.substr(seen.find('=') + 1);
+      if (const auto at = want.find("FILE"); at != std::string::npos) {
+        want.replace(at, 4, UserFile());
+      }
+      EXPECT_EQ(cl::FindCommandFlag(ran, flag)->value->String() + " " +
+                    SourceText(ValueSource(ran, flag)),
+                want)
+          << flag;
+    }
+    for (const std::string& entry : row.vars)
+      unsetenv(entry.substr(0, entry.find('=')).c_str());
+    // The next run starts from the defaults, as a new process would.
+    for (cl::Command* cmd : {&serve_, &join_}) {
+      for (cl::Flag* flag : cl::ComposeFlagSet(*cmd).Enumerate()) {
+        flag->changed = false;
+        if (!flag->hidden && flag->value->Type() != "strings") {
+          (void)flag->value->Set(flag->defValue);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ConfigTest, ANegationTakesNoVariable) {
+  Setenv("APP_NO_COLOR", "true");
+  ASSERT_EQ(Run({"serve"}).error, "");
+  EXPECT_EQ(Seen("color"), "true default");
+  const std::string help = Run({"serve", "--help"}).out;
+  EXPECT_NE(help.find("--[no-]color     a negatable boolean (default true) [env: APP_COLOR]\n"),
+            std::string::npos)
+      << help;
+}
+
+// The config command joins the tree only in runs whose words may reach it, or list the root's
+// commands; a run whose first command word names another command never builds it.
+TEST(ConfigCommandTest, JoinsTheTreeOnlyWhenARunMayNeedIt) {
+  struct Row {
+    cl::Args args;
+    bool added;
+  };
+  const Row rows[] = {
+      {{"serve"}, false},
+      {{"serve", "--port", "1", "x"}, false},
+      {{"help", "serve"}, false},
+      {{"completion", "bash"}, false},
+      {{"__complete", "serve", ""}, false},
+      {{"__completeNoDesc", "help", "serve", ""}, false},
+      {{}, true},
+      {{"config", "show"}, true},
+      {{"help"}, true},
+      {{"help", "config"}, true},
+      {{"confg"}, true},
+      {{"--name", "x", "serve"}, true},
+      {{"__complete", ""}, true},
+      {{"__complete", "serve"}, true},
+      {{"__complete", "help", ""}, true},
+  };
+  for (const Row& row : rows) {
+    std::string words;
+    for (const std::string& word : row.args)
+      words += "'" + word + "' ";
+    SCOPED_TRACE(words);
+    cl::Command root{.use = "app"};
+    cl::Command serve{.use = "serve",
+                      .action = [](cl::Command&, const cl::Args&) { return cl::MaybeError{}; }};
+    std::unique_ptr<cl::ValueSources> sources = EnableSources(root, {.variablePrefix = "APP"});
+    cl::DefineStringFlag(cl::PersistentFlags(root), "name", "", "", "a text");
+    cl::AddCommand(root, {&serve});
+    AddConfigCommand(root);
+    auto configs = [&] {
+      return std::count_if(root.subcommands.begin(), root.subcommands.end(),
+                           [](const cl::Command* sub) { return cl::Name(*sub) == "config"; });
+    };
+    (void)cl::PrepareRun(root, row.args);
+    EXPECT_EQ(configs(), row.added ? 1 : 0);
+    // Added at most once, by a run or at once.
+    AddConfigCommandNow(root);
+    (void)cl::PrepareRun(root, row.args);
+    EXPECT_EQ(configs(), 1);
+  }
 }
 
 }  // namespace

@@ -38,6 +38,12 @@ std::string Serving(const std::string& port, const std::string& level, const std
 }
 const std::string kOrigins = "https://a.example https://b.example";
 const std::string kHome = "HOME=home";
+const std::string kJson =
+    "[{\"name\":\"lobby\",\"description\":\"Where everyone starts\"},"
+    "{\"name\":\"dev\",\"description\":\"Builders' corner\"},"
+    "{\"name\":\"quiet\",\"description\":\"\"}]\n";
+const std::string kCsv =
+    "name,description\nlobby,Where everyone starts\ndev,Builders' corner\nquiet,\n";
 
 const ConfigCase kCases[] = {
     {"NoFileNoVariables", {"serve"}, {}, Serving("8080", "info", ""), "", 0},
@@ -119,6 +125,48 @@ const ConfigCase kCases[] = {
      "parsing key-value pair: expected value, saw '\\n'\n"
      "Completion ended with directive: ShellCompDirectiveError\n",
      0},
+    // Of --json and --csv, and of --public and --private, only the highest source counts.
+    {"FormatFromTheFile", {"--config", "formats.toml", "rooms", "list"}, {}, kJson, "", 0},
+    {"TypedFormatOverTheFiles",
+     {"--config", "formats.toml", "rooms", "list", "--csv"},
+     {},
+     kCsv,
+     "",
+     0},
+    {"VariableFormatOverTheFiles",
+     {"--config", "formats.toml", "rooms", "list"},
+     {"ROOMCTL_CSV=true"},
+     kCsv,
+     "",
+     0},
+    {"AccessFromTheFile",
+     {"--config", "formats.toml", "rooms", "create", "den"},
+     {},
+     "created den (public)\n",
+     "",
+     0},
+    {"TypedAccessOverTheFiles",
+     {"--config", "formats.toml", "rooms", "create", "den", "--private"},
+     {},
+     "created den (private)\n",
+     "",
+     0},
+    {"AccessFromAVariable",
+     {"rooms", "create", "den"},
+     {"ROOMCTL_PRIVATE=true"},
+     "created den (private)\n",
+     "",
+     0},
+    {"CountAndNegationFromVariables",
+     {"config", "show", "send"},
+     {"ROOMCTL_VERBOSE=3", "ROOMCTL_ACK=false", "ROOMCTL_NO_ACK=true"},
+     "ack          false         ROOMCTL_ACK\n"
+     "as           \"\"            default\n"
+     "config       \"\"            default\n"
+     "rooms-file   \"rooms.txt\"   default\n"
+     "verbose      3             ROOMCTL_VERBOSE\n",
+     "",
+     0},
     {"ShowRoot", {"config", "show"}, {kHome}, Golden("config_show_root"), "", 0},
     {"ShowServe",
      {"config", "show", "serve", "--origin", "a", "--origin", "b"},
@@ -195,6 +243,28 @@ const FailureCase kFailures[] = {
      {"--config", "home", "serve"},
      {},
      "cannot read configuration file \"home\": Is a directory"},
+    {"CheckedValueFromAFile",
+     {"--config", "checked.toml", "serve"},
+     {},
+     "invalid argument \"no-such-password.txt\" for \"--admin-password-file\" flag (from "
+     "checked.toml:4): must be an existing file"},
+    {"CheckedValueFromAVariable",
+     {"serve"},
+     {"ROOMCTL_PORT=70000"},
+     "invalid argument \"70000\" for \"-p, --port\" flag (from ROOMCTL_PORT): must be between 1 "
+     "and 65535",
+     false},
+    {"BothFormatsFromVariables",
+     {"rooms", "list"},
+     {"ROOMCTL_JSON=true", "ROOMCTL_CSV=1"},
+     "--json and --csv cannot be used together",
+     false,
+     "rooms list [flags]"},
+    {"AllOrNoneAcrossSources",
+     {"serve"},
+     {"ROOMCTL_ADMIN_USER=root"},
+     "--admin-user needs --admin-password-file",
+     false},
     {"BooleanVariable",
      {"send", "lobby", "e", "--as", "ann"},
      {"ROOMCTL_ACK=maybe"},
