@@ -187,7 +187,6 @@ class Sources final : public cl::ValueSources {
     noted_.clear();
     words_.clear();
     parsedBy_ = nullptr;
-    environmentRead_ = false;
     if (addCommands_ != nullptr && MayReachRootCommands(root, args)) {
       AddCommands(root);
     }
@@ -224,7 +223,7 @@ class Sources final : public cl::ValueSources {
   cl::MaybeError Load(cl::Command& root);
   cl::MaybeError CheckAll(cl::Command& root);
 
-  const Options& options() const { return options_; }
+  const Options& EnabledWith() const { return options_; }
 
   void Bind(const cl::Flag& flag, std::string variable) {
     if (!variable.empty()) namedVariables_ = true;
@@ -239,7 +238,10 @@ class Sources final : public cl::ValueSources {
 
  private:
   const std::string& VariableOf(const cl::Flag& flag) const;
-  bool VariablesMaySet();
+  void ReadEnvironment();
+  bool VariablesMaySet() const;
+  // The value of the variable `name`, or null when it is unset.
+  const char* VariableValue(const std::string& name) const;
   cl::MaybeError Checked(cl::Flag& flag, cl::MaybeError detail) const;
   void KeepHighestSourceOfGroups(cl::Command& cmd);
   cl::MaybeError CheckTable(const LoadedFile& file, const ConfigNode& table, cl::Command& cmd,
@@ -270,32 +272,44 @@ class Sources final : public cl::ValueSources {
   std::vector<const cl::Flag*> noted_;
   cl::Args words_;
   cl::Command* parsedBy_ = nullptr;
-  // Whether the environment holds a variable that begins with the prefix, read once a run.
-  bool environmentRead_ = false;
-  bool prefixInEnvironment_ = false;
+  // The environment's entries that begin with the prefix, PREFIX_NAME=VALUE, read at the start
+  // of each application.
+  std::vector<const char*> prefixed_;
   mutable std::string scratch_;
 };
 
-// Most runs have no variable of the program's at all: one pass over the environment spares
-// them a name built and looked up for every flag.
-bool Sources::VariablesMaySet() {
-  if (namedVariables_) return true;
-  if (options_.variablePrefix.empty()) return false;
-  if (!environmentRead_) {
-    environmentRead_ = true;
-    prefixInEnvironment_ = false;
-    const std::string_view prefix = options_.variablePrefix;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-      // Compared in place: most entries differ in their first byte.
-      const char* text = *entry;
-      if (text[0] == prefix[0] && std::strncmp(text, prefix.data(), prefix.size()) == 0 &&
-          text[prefix.size()] == '_') {
-        prefixInEnvironment_ = true;
-        break;
-      }
+// Most runs have no variable of the program's at all: one pass over the environment finds
+// the entries of the prefix, and spares such runs a name built for every flag; the others look
+// their names up among those few entries rather than in the whole environment.
+void Sources::ReadEnvironment() {
+  prefixed_.clear();
+  const std::string_view prefix = options_.variablePrefix;
+  if (prefix.empty()) return;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    // Compared in place: most entries differ in their first byte.
+    const char* text = *entry;
+    if (text[0] == prefix[0] && std::strncmp(text, prefix.data(), prefix.size()) == 0 &&
+        text[prefix.size()] == '_') {
+      prefixed_.push_back(text);
     }
   }
-  return prefixInEnvironment_;
+}
+
+bool Sources::VariablesMaySet() const {
+  return namedVariables_ || !prefixed_.empty();
+}
+
+const char* Sources::VariableValue(const std::string& name) const {
+  const std::string_view prefix = options_.variablePrefix;
+  const bool prefixed = !prefix.empty() && name.size() > prefix.size() &&
+                        name.starts_with(prefix) && name[prefix.size()] == '_';
+  if (!prefixed) return std::getenv(name.c_str());
+  for (const char* entry : prefixed_) {
+    if (std::strncmp(entry, name.data(), name.size()) == 0 && entry[name.size()] == '=') {
+      return entry + name.size() + 1;
+    }
+  }
+  return nullptr;
 }
 
 // The conversion's refusal, else the flag's own check on the value it took.
@@ -310,13 +324,15 @@ const std::string& Sources::VariableOf(const cl::Flag& flag) const {
   }
   // Written into one buffer that every flag reuses: a run looks up a name per flag.
   scratch_.clear();
-  if (options_.variablePrefix.empty()) return scratch_;
-  scratch_.reserve(options_.variablePrefix.size() + flag.name.size() + 16);
-  scratch_ += options_.variablePrefix;
-  scratch_ += '_';
+  const std::string_view prefix = options_.variablePrefix;
+  if (prefix.empty()) return scratch_;
+  scratch_.resize(prefix.size() + 1 + flag.name.size());
+  char* out = scratch_.data();
+  out = std::copy(prefix.begin(), prefix.end(), out);
+  *out++ = '_';
   for (const char c : flag.name) {
     const bool kept = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    scratch_ += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : kept ? c : '_';
+    *out++ = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : kept ? c : '_';
   }
   return scratch_;
 }
@@ -337,7 +353,7 @@ cl::MaybeError Sources::Load(cl::Command& root) {
       fromVariable = fileFlag->value->String();
     } else if (VariablesMaySet() && !VariableOf(*fileFlag).empty()) {
       const std::string variable = VariableOf(*fileFlag);
-      const char* value = std::getenv(variable.c_str());
+      const char* value = VariableValue(variable);
       if (value != nullptr && *value != '\0') {
         if (cl::MaybeError error = Checked(*fileFlag, fileFlag->value->Set(value))) return error;
         records_.push_back({fileFlag, {ValueOrigin::Kind::kVariable, variable, 0}, kVariableRank});
@@ -458,6 +474,7 @@ cl::MaybeError Sources::CheckTable(const LoadedFile& file, const ConfigNode& tab
 }
 
 cl::MaybeError Sources::CheckAll(cl::Command& root) {
+  ReadEnvironment();
   if (cl::MaybeError error = Load(root)) return error;
   for (const LoadedFile& file : files_) {
     if (cl::MaybeError error = CheckTable(file, file.top, root, nullptr, true)) return error;
@@ -467,7 +484,7 @@ cl::MaybeError Sources::CheckAll(cl::Command& root) {
 
 cl::MaybeError Sources::FromVariable(cl::Flag& flag, const std::string& variable, bool& applied) {
   applied = false;
-  const char* value = std::getenv(variable.c_str());
+  const char* value = VariableValue(variable);
   if (value == nullptr || (*value == '\0' && !EmptyCounts(flag))) return std::nullopt;
   if (cl::MaybeError detail = Checked(flag, flag.value->Set(value))) {
     return cl::Error{"invalid argument " + cl::Quote(value) + " for " +
@@ -534,6 +551,7 @@ cl::MaybeError Sources::Apply(cl::Command& cmd, const cl::Args& words, bool comp
     words_ = words;
     parsedBy_ = &cmd;
   }
+  ReadEnvironment();
   if (cl::MaybeError error = Load(cl::Root(cmd))) return error;
   const std::vector<cl::Command*> path = files_.empty() ? std::vector<cl::Command*>() : PathTo(cmd);
   // A run checks the tables on its own path only, so commands off it stay unbuilt.
@@ -725,7 +743,7 @@ void AddOfferedCommands(cl::Command& root) {
 std::string DescribeSources(const cl::Command& root) {
   const Sources* sources = SourcesOf(root);
   if (sources == nullptr) return {};
-  const Options& options = sources->options();
+  const Options& options = sources->EnabledWith();
   const std::string_view name = cl::Name(root);
   const std::string_view program = options.program.empty() ? name : options.program;
   // Appended piece by piece into one buffer: every run builds this text with the tree.
