@@ -30,16 +30,17 @@ namespace {
 
 namespace cl = cmdline;
 
-// A folder of this process, holding etc/app/config.toml; removed when the process ends.
+// A folder of this process, holding etc/app/config.toml; removed when the process ends, by a
+// handler that reads the name after every static object is gone, so the name is never destroyed.
 const std::string& Folder() {
-  static const std::string folder = [] {
+  static const std::string& folder = *new std::string([] {
     std::string made = "/tmp/config-fuzz-" + std::to_string(getpid());
     std::string etc = made + "/etc/app";
     std::string command = "mkdir -p '" + etc + "'";
     if (std::system(command.c_str()) != 0) Broken("cannot make", etc);
     std::atexit([] { (void)std::system(("rm -rf '" + Folder() + "'").c_str()); });
     return made;
-  }();
+  }());
   return folder;
 }
 
