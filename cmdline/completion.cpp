@@ -40,11 +40,13 @@ using enum ScriptArg;
 
 // One shell: its subcommand, the long description (whose one argument is the program name), and
 // the script, a header written before the template and the template itself, both filled with
-// the row's arguments.
+// the row's arguments. A shell that shows no descriptions has no --no-descriptions flag, and its
+// script always asks for bare names.
 struct ShellRow {
   Shell shell;
   std::string_view name;
   bool flagsInUseLine;
+  bool descriptions;
   std::string_view longDesc;
   std::string_view header;
   std::string_view script;
@@ -52,7 +54,7 @@ struct ShellRow {
 };
 
 // The most arguments that a row may have.
-constexpr std::size_t kMaxArgs = 10;
+constexpr std::size_t kMaxArgs = 11;
 
 constexpr ScriptArg kDescriptionArgs[] = {kProgram};
 constexpr std::string_view kCompletionLongDesc =
@@ -67,12 +69,17 @@ constexpr ScriptArg kFishArgs[] = {kSafeName,     kProgram,       kRequest,     
 constexpr ScriptArg kPowerShellArgs[] = {
     kProgram,       kSafeName,         kRequest,       kErrorBit,     kNoSpaceBit,
     kNoFileCompBit, kFilterFileExtBit, kFilterDirsBit, kKeepOrderBit, kHelpVariable};
+// The shells added later share one list.
+constexpr ScriptArg kLaterShellArgs[] = {
+    kProgram,          kSafeName,      kRequest,      kErrorBit,     kNoSpaceBit, kNoFileCompBit,
+    kFilterFileExtBit, kFilterDirsBit, kKeepOrderBit, kHelpVariable, kHelpMarker};
 
 constexpr ShellRow kShells[] = {
     {.shell = Shell::kBash,
      .name = "bash",
      // Its usage line reads "wavecast completion bash", without the flags marker.
      .flagsInUseLine = false,
+     .descriptions = true,
      .longDesc =
          "Generate the autocompletion script for the bash shell.\n\n"
          "This script depends on the 'bash-completion' package.\n"
@@ -91,6 +98,7 @@ constexpr ShellRow kShells[] = {
     {.shell = Shell::kZsh,
      .name = "zsh",
      .flagsInUseLine = true,
+     .descriptions = true,
      .longDesc = "Generate the autocompletion script for the zsh shell.\n\n"
                  "If shell completion is not already enabled in your environment you will need\n"
                  "to enable it.  You can execute the following once:\n\n"
@@ -109,6 +117,7 @@ constexpr ShellRow kShells[] = {
     {.shell = Shell::kFish,
      .name = "fish",
      .flagsInUseLine = true,
+     .descriptions = true,
      .longDesc = "Generate the autocompletion script for the fish shell.\n\n"
                  "To load completions in your current shell session:\n\n"
                  "\t%[1]s completion fish | source\n\n"
@@ -121,6 +130,7 @@ constexpr ShellRow kShells[] = {
     {.shell = Shell::kPowerShell,
      .name = "powershell",
      .flagsInUseLine = true,
+     .descriptions = true,
      .longDesc = "Generate the autocompletion script for powershell.\n\n"
                  "To load completions in your current shell session:\n\n"
                  "\t%[1]s completion powershell | Out-String | Invoke-Expression\n\n"
@@ -129,6 +139,62 @@ constexpr ShellRow kShells[] = {
      .header = "",
      .script = scripts::kPowerShell,
      .args = kPowerShellArgs},
+    {.shell = Shell::kNushell,
+     .name = "nushell",
+     .flagsInUseLine = true,
+     .descriptions = true,
+     .longDesc = "Generate the autocompletion script for nushell.\n\n"
+                 "The script defines an extern for %[1]s with a custom completer, and leaves\n"
+                 "nushell's external completer alone. nushell sources a file whose path is known\n"
+                 "when the line is read, so write the script to a file once:\n\n"
+                 "\t%[1]s completion nushell | save --force ($nu.default-config-dir | path join "
+                 "%[1]s.nu)\n\n"
+                 "To load completions in your current shell session:\n\n"
+                 "\tsource ($nu.default-config-dir | path join %[1]s.nu)\n\n"
+                 "To load completions for every new session, add that line to config.nu\n"
+                 "(`config nu` opens it).\n",
+     .header = "",
+     .script = scripts::kNushell,
+     .args = kLaterShellArgs},
+    {.shell = Shell::kElvish,
+     .name = "elvish",
+     .flagsInUseLine = true,
+     .descriptions = true,
+     .longDesc = "Generate the autocompletion script for elvish.\n\n"
+                 "To load completions in your current shell session:\n\n"
+                 "\teval (%[1]s completion elvish | slurp)\n\n"
+                 "To load completions for every new session, add that line to\n"
+                 "~/.config/elvish/rc.elv.\n",
+     .header = "",
+     .script = scripts::kElvish,
+     .args = kLaterShellArgs},
+    {.shell = Shell::kXonsh,
+     .name = "xonsh",
+     .flagsInUseLine = true,
+     .descriptions = true,
+     .longDesc = "Generate the autocompletion script for xonsh.\n\n"
+                 "To load completions in your current shell session:\n\n"
+                 "\texecx($(%[1]s completion xonsh))\n\n"
+                 "To load completions for every new session, add that line to ~/.xonshrc.\n",
+     .header = "",
+     .script = scripts::kXonsh,
+     .args = kLaterShellArgs},
+    {.shell = Shell::kTcsh,
+     .name = "tcsh",
+     .flagsInUseLine = true,
+     .descriptions = false,
+     .longDesc = "Generate the autocompletion script for tcsh.\n\n"
+                 "tcsh cannot eval a script of several lines, so write the script to a file "
+                 "once:\n\n"
+                 "\t%[1]s completion tcsh > ~/.%[1]s.tcsh\n\n"
+                 "To load completions in your current shell session:\n\n"
+                 "\tsource ~/.%[1]s.tcsh\n\n"
+                 "To load completions for every new session, add that line to ~/.tcshrc.\n\n"
+                 "tcsh shows no descriptions, and splits candidates at blanks: a candidate that\n"
+                 "holds one is not offered.\n",
+     .header = "",
+     .script = scripts::kTcsh,
+     .args = kLaterShellArgs},
 };
 
 constexpr std::size_t kFits = std::string_view::npos;
@@ -149,14 +215,28 @@ consteval std::size_t Misfit(const ShellRow& row) {
   return Misfit(row.script, row.args);
 }
 
+// RowOf finds a shell's row by the shell's value.
+consteval bool RowsInShellOrder() {
+  for (std::size_t i = 0; i < std::size(kShells); ++i) {
+    if (static_cast<std::size_t>(kShells[i].shell) != i) return false;
+  }
+  return true;
+}
+
 // A template with a placeholder that its row does not provide for fails the build here; the
 // compiler shows the placeholder's byte offset.
 static_assert(Misfit(kShells[0]) == kFits, "bash: placeholder without a fitting argument");
 static_assert(Misfit(kShells[1]) == kFits, "zsh: placeholder without a fitting argument");
 static_assert(Misfit(kShells[2]) == kFits, "fish: placeholder without a fitting argument");
 static_assert(Misfit(kShells[3]) == kFits, "powershell: placeholder without a fitting argument");
+static_assert(Misfit(kShells[4]) == kFits, "nushell: placeholder without a fitting argument");
+static_assert(Misfit(kShells[5]) == kFits, "elvish: placeholder without a fitting argument");
+static_assert(Misfit(kShells[6]) == kFits, "xonsh: placeholder without a fitting argument");
+static_assert(Misfit(kShells[7]) == kFits, "tcsh: placeholder without a fitting argument");
 static_assert(Misfit(kCompletionLongDesc, kDescriptionArgs) == kFits);
-static_assert(std::size(kShells) == 4);
+static_assert(std::size(kShells) == std::size(kAllShells) && RowsInShellOrder());
+// Every program gets exactly these four unless it asks for others.
+static_assert(std::size(kDefaultShells) == 4);
 
 const ShellRow& RowOf(Shell shell) {
   return kShells[static_cast<std::size_t>(shell)];
@@ -213,8 +293,10 @@ std::unique_ptr<Command> MakeShellCommand(const ShellRow& row, std::string_view 
       .argCompletion = NoMoreCompletions,
       .flagsInUseLine = row.flagsInUseLine,
   });
-  DefineBoolFlag(Flags(*cmd), "no-descriptions", "", false, "disable completion descriptions",
-                 &settings->noDescriptions);
+  if (row.descriptions) {
+    DefineBoolFlag(Flags(*cmd), "no-descriptions", "", false, "disable completion descriptions",
+                   &settings->noDescriptions);
+  }
   return cmd;
 }
 
@@ -228,7 +310,14 @@ std::string VariableSafeName(std::string_view programName) {
   return name;
 }
 
-void AddCompletionCommand(Command& root) {
+void AddCompletionCommand(Command& root, std::span<const Shell> shells) {
+  if (root.completionCommand != nullptr) {
+    // Made before the run by the program, for its own shells: it follows help, as it would
+    // have had the run made it.
+    RemoveCommand(root, {root.completionCommand});
+    AddCommand(root, {root.completionCommand});
+    return;
+  }
   if (root.subcommands.empty()) return;
   for (const Command* sub : root.subcommands) {
     if (HasNameOrAlias(*sub, "completion")) return;
@@ -247,8 +336,8 @@ void AddCompletionCommand(Command& root) {
   AddCommand(root, {completion.get()});
   root.completionCommand = completion.get();
 
-  for (const ShellRow& row : kShells) {
-    std::unique_ptr<Command> shell = MakeShellCommand(row, name, settings);
+  for (Shell each : shells) {
+    std::unique_ptr<Command> shell = MakeShellCommand(RowOf(each), name, settings);
     AddCommand(*completion, {shell.get()});
     completion->owned.push_back(std::move(shell));
   }
@@ -267,7 +356,7 @@ MaybeError WriteCompletionScript(Shell shell, const Command& root, OutputStream&
   const std::string_view name = Name(root);
   std::array<TemplateArg, kMaxArgs> args;
   for (std::size_t i = 0; i < row.args.size(); ++i)
-    args[i] = Argument(row.args[i], name, descriptions);
+    args[i] = Argument(row.args[i], name, descriptions && row.descriptions);
   const std::span<const TemplateArg> filled(args.data(), row.args.size());
   std::string script;
   script.reserve(row.header.size() + row.script.size() + row.script.size() / 8);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cmdline/command_flags.h"
+#include "cmdline/completion.h"
 #include "cmdline/completions.h"
 #include "cmdline/flag_values.h"
 #include "rooms.h"
@@ -81,6 +82,9 @@ void SetFlagCompletion(Command& cmd, std::string_view name, cmdline::ArgCompleti
 }  // namespace
 
 void AddCompletion(const CompletedCommands& commands) {
+  // Scripts for every shell the layer knows, not only the four it offers by default.
+  cmdline::AddCompletionCommand(commands.root, cmdline::kAllShells);
+
   SetFlagCompletion(commands.root, "rooms-file", [](Command&, const Args&, std::string_view) {
     return cmdline::FileExtensions({"txt"});
   });
