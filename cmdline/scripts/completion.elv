@@ -46,59 +46,19 @@ fn visible {|text|
 
 # How many words the command that the cursor is in holds before it, the word being completed
 # included: elvish passes only the words it can evaluate without running anything, so a line
-# with (…) among its words holds more than arrive.
+# with (…) among its words holds more than arrive. Regular expressions rather than a loop over
+# the characters, which costs elvish tens of milliseconds.
 fn words-typed {|text|
-    var saved = []
-    var count = 0
-    var inWord = $false
-    var quote = ''
-    var escaped = $false
-    var comment = $false
-    for c [(str:split '' $text)] {
-        if $comment {
-            if (eq $c "\n") {
-                set comment inWord count = $false $false 0
-            }
-        } elif (eq $quote "'") {
-            if (eq $c "'") {
-                set quote = ''
-            }
-        } elif (eq $quote '"') {
-            if $escaped {
-                set escaped = $false
-            } elif (eq $c "\\") {
-                set escaped = $true
-            } elif (eq $c '"') {
-                set quote = ''
-            }
-        } elif (has-value [' ' "\t"] $c) {
-            set inWord = $false
-        } elif (has-value ["\n" ';' '|'] $c) {
-            set inWord count = $false 0
-        } elif (and (not $inWord) (eq $c '#')) {
-            set comment = $true
-        } elif (has-value ['(' '{' '['] $c) {
-            if (not $inWord) {
-                set count = (+ $count 1)
-            }
-            set saved = [$@saved $count]
-            set inWord count = $false 0
-        } elif (has-value [')' '}' ']'] $c) {
-            if (> (count $saved) 0) {
-                set count = $saved[-1]
-                set saved = $saved[..-1]
-            }
-            set inWord = $true
-        } else {
-            if (not $inWord) {
-                set inWord count = $true (+ $count 1)
-            }
-            if (has-value ["'" '"'] $c) {
-                set quote = $c
-            }
-        }
+    # Quoted text, closed or left open by the cursor, and comments are parts of words.
+    set text = (re:replace '''[^'']*(''|$)|"(\\.|[^"\\])*("|$)' x $text)
+    set text = (re:replace '(^|[ \t\n;|])#[^\n]*' '$1' $text)
+    # A closed bracket is part of a word; the cursor is inside the last one left open.
+    while (re:match '\([^(){}\[\]]*\)|\{[^(){}\[\]]*\}|\[[^(){}\[\]]*\]' $text) {
+        set text = (re:replace '\([^(){}\[\]]*\)|\{[^(){}\[\]]*\}|\[[^(){}\[\]]*\]' x $text)
     }
-    if (not $inWord) {
+    set text = (re:replace '(?s)^.*[(){}\[\];|\n]' '' $text)
+    var count = (count [(re:find '[^ \t]+' $text)])
+    if (re:match '(^|[ \t])$' $text) {
         set count = (+ $count 1)
     }
     put $count
