@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "cli/version.h"
-#include "cmdline/execute.h"
+#include "wavecast/cmdline/execute.h"
 
 namespace wavecast::cli {
 
@@ -47,7 +47,7 @@ void Execute() {
   cmdline::RunResult result = cmdline::RunCommandLine(CommandTree());
   if (!result.error) return;
   (void)cmdline::StdOut().Write(result.error->text + "\n");
-  std::exit(1);
+  std::exit(cmdline::ExitStatus(result));
 }
 
 }  // namespace wavecast::cli

@@ -1,4 +1,4 @@
-#include "cmdline/error.h"
+#include "wavecast/cmdline/error.h"
 
 #include <unistd.h>
 
@@ -6,6 +6,23 @@
 #include <string>
 
 namespace wavecast::cmdline {
+
+bool IsUsageError(ErrorKind kind) {
+  // No default: a kind added later must say which it is.
+  switch (kind) {
+    case ErrorKind::kActionFailed:
+      return false;
+    case ErrorKind::kUnknownCommand:
+    case ErrorKind::kUnknownFlag:
+    case ErrorKind::kBadFlagSyntax:
+    case ErrorKind::kFlagNeedsValue:
+    case ErrorKind::kInvalidValue:
+    case ErrorKind::kRequiredFlagMissing:
+    case ErrorKind::kArgumentRule:
+      return true;
+  }
+  return false;
+}
 
 void Panic(std::string_view message) {
   std::string line(message);

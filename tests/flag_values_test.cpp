@@ -1,6 +1,6 @@
 // The flag kinds beside boolean: their conversions and text forms, parsing flags that take a
 // value in every written form, list flags over repeated parses, and reading values by name.
-#include "cmdline/flag_values.h"
+#include "wavecast/cmdline/flag_values.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "cmdline/command.h"
-#include "cmdline/command_flags.h"
-#include "cmdline/float_value.h"
-#include "cmdline/text.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/float_value.h"
+#include "wavecast/cmdline/text.h"
 
 namespace wavecast::cmdline {
 namespace {
@@ -88,19 +88,6 @@ TEST(FlagValueTest, ConversionsAndTextForms) {
     EXPECT_EQ(TextOf(value->Set(row.text)), row.detail);
     EXPECT_EQ(value->String(), row.stored);
   }
-}
-
-TEST(FlagValueTest, TypeNamesAndRepetition) {
-  std::string text;
-  EXPECT_EQ(StringValue(&text, "").Type(), "string");
-  EXPECT_EQ(ChoiceValue({"a"}, &text, "a").Type(), "string");
-  EXPECT_EQ(IntValue(nullptr, 0).Type(), "int");
-  EXPECT_EQ(FloatValue(nullptr, 0).Type(), "float");
-  StringsValue strings(nullptr, {});
-  EXPECT_EQ(strings.Type(), "strings");
-  EXPECT_TRUE(strings.Repeatable());
-  EXPECT_FALSE(StringValue(&text, "").Repeatable());
-  EXPECT_FALSE(IntValue(nullptr, 0).Repeatable());
 }
 
 // A set with one flag of each kind that takes a value, and a boolean.

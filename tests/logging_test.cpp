@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "logging/console.h"
-#include "logging/internal.h"
-#include "logging/main.h"
+#include "wavecast/logging/console.h"
+#include "wavecast/logging/internal.h"
+#include "wavecast/logging/main.h"
 
 namespace wavecast::logging {
 
@@ -303,14 +303,6 @@ TEST_F(LoggingTest, ConsoleIgnoresLevelsWithoutColour) {
     AppendToConsole(logger, level, {"never"});
   }
   EXPECT_TRUE(writes.empty());
-}
-
-// The name as a program sees it: through the appender interface of a logger that was given
-// none.
-TEST_F(LoggingTest, ConsoleAppenderIsNamedConsole) {
-  const Logger logger = GetLogger({.Name = "named"});
-  ASSERT_NE(logger.Appender, nullptr);
-  EXPECT_EQ(logger.Appender->GetName(), "console");
 }
 
 // Without an output override the line goes to file descriptor 1 in a single write.

@@ -2,11 +2,11 @@
 // layer's own `help` and `completion` commands (the latter with scripts for all eight shells).
 #include <string>
 
-#include "cmdline/command.h"
-#include "cmdline/completion.h"
-#include "cmdline/execute.h"
-#include "cmdline/lookup.h"
-#include "cmdline/output.h"
+#include <wavecast/cmdline/command.h>
+#include <wavecast/cmdline/completion.h>
+#include <wavecast/cmdline/execute.h>
+#include <wavecast/cmdline/lookup.h>
+#include <wavecast/cmdline/output.h>
 
 namespace cmdline = wavecast::cmdline;
 

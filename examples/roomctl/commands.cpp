@@ -4,11 +4,12 @@
 #include <string>
 #include <variant>
 
-#include "cmdline/command_flags.h"
-#include "cmdline/execute.h"
-#include "cmdline/flag_values.h"
-#include "cmdline/lookup.h"
-#include "cmdline/output.h"
+#include <wavecast/cmdline/command_flags.h>
+#include <wavecast/cmdline/execute.h>
+#include <wavecast/cmdline/flag_values.h>
+#include <wavecast/cmdline/lookup.h>
+#include <wavecast/cmdline/output.h>
+
 #include "completion.h"
 #include "rooms.h"
 
@@ -60,7 +61,12 @@ cl::MaybeError Send(cl::Command& cmd, const cl::Args& args) {
 }
 
 struct Tree {
-  cl::Command root{.use = "roomctl", .shortDesc = "Operate a chat server's rooms"};
+  // A usage error ends with status 2, as with the system's own tools; roomctl's own failures
+  // (a rooms file it cannot read) with 1 and without the usage text, which would not help.
+  cl::Command root{.use = "roomctl",
+                   .shortDesc = "Operate a chat server's rooms",
+                   .exitStatus = [](cl::ErrorKind kind) { return cl::IsUsageError(kind) ? 2 : 1; },
+                   .usageAfterActionError = false};
   cl::Command serve{.use = "serve",
                     .shortDesc = "Start the server (this example prints its settings)",
                     .action = Serve,
@@ -109,7 +115,8 @@ cl::Command& CommandTree() {
 }
 
 void Execute() {
-  if (cl::RunCommandLine(CommandTree()).error) std::exit(1);
+  const int status = cl::ExitStatus(cl::RunCommandLine(CommandTree()));
+  if (status != 0) std::exit(status);
 }
 
 }  // namespace roomctl
