@@ -45,6 +45,7 @@ using enum ScriptArg;
 struct ShellRow {
   Shell shell;
   std::string_view name;
+  std::string_view shortDesc;
   bool flagsInUseLine;
   bool descriptions;
   std::string_view longDesc;
@@ -77,6 +78,7 @@ constexpr ScriptArg kLaterShellArgs[] = {
 constexpr ShellRow kShells[] = {
     {.shell = Shell::kBash,
      .name = "bash",
+     .shortDesc = "Generate the autocompletion script for bash",
      // Its usage line reads "wavecast completion bash", without the flags marker.
      .flagsInUseLine = false,
      .descriptions = true,
@@ -97,6 +99,7 @@ constexpr ShellRow kShells[] = {
      .args = kBashZshArgs},
     {.shell = Shell::kZsh,
      .name = "zsh",
+     .shortDesc = "Generate the autocompletion script for zsh",
      .flagsInUseLine = true,
      .descriptions = true,
      .longDesc = "Generate the autocompletion script for the zsh shell.\n\n"
@@ -116,6 +119,7 @@ constexpr ShellRow kShells[] = {
      .args = kBashZshArgs},
     {.shell = Shell::kFish,
      .name = "fish",
+     .shortDesc = "Generate the autocompletion script for fish",
      .flagsInUseLine = true,
      .descriptions = true,
      .longDesc = "Generate the autocompletion script for the fish shell.\n\n"
@@ -129,6 +133,7 @@ constexpr ShellRow kShells[] = {
      .args = kFishArgs},
     {.shell = Shell::kPowerShell,
      .name = "powershell",
+     .shortDesc = "Generate the autocompletion script for powershell",
      .flagsInUseLine = true,
      .descriptions = true,
      .longDesc = "Generate the autocompletion script for powershell.\n\n"
@@ -141,6 +146,7 @@ constexpr ShellRow kShells[] = {
      .args = kPowerShellArgs},
     {.shell = Shell::kNushell,
      .name = "nushell",
+     .shortDesc = "Generate the autocompletion script for nushell",
      .flagsInUseLine = true,
      .descriptions = true,
      .longDesc = "Generate the autocompletion script for nushell.\n\n"
@@ -158,6 +164,7 @@ constexpr ShellRow kShells[] = {
      .args = kLaterShellArgs},
     {.shell = Shell::kElvish,
      .name = "elvish",
+     .shortDesc = "Generate the autocompletion script for elvish",
      .flagsInUseLine = true,
      .descriptions = true,
      .longDesc = "Generate the autocompletion script for elvish.\n\n"
@@ -170,6 +177,7 @@ constexpr ShellRow kShells[] = {
      .args = kLaterShellArgs},
     {.shell = Shell::kXonsh,
      .name = "xonsh",
+     .shortDesc = "Generate the autocompletion script for xonsh",
      .flagsInUseLine = true,
      .descriptions = true,
      .longDesc = "Generate the autocompletion script for xonsh.\n\n"
@@ -181,6 +189,7 @@ constexpr ShellRow kShells[] = {
      .args = kLaterShellArgs},
     {.shell = Shell::kTcsh,
      .name = "tcsh",
+     .shortDesc = "Generate the autocompletion script for tcsh",
      .flagsInUseLine = true,
      .descriptions = false,
      .longDesc = "Generate the autocompletion script for tcsh.\n\n"
@@ -238,6 +247,63 @@ static_assert(std::size(kShells) == std::size(kAllShells) && RowsInShellOrder())
 // Every program gets exactly these four unless it asks for others.
 static_assert(std::size(kDefaultShells) == 4);
 
+// Where the program's name goes in a long description, found when the program is built: the
+// descriptions are filled at every start-up, and copying the pieces between these places costs
+// a fraction of reading each placeholder again.
+struct NameSlots {
+  static constexpr std::size_t kMost = 8;
+  std::array<std::size_t, kMost> at{};
+  std::size_t count = 0;
+  bool fits = true;  // every placeholder is %[1]s, and there are at most kMost
+};
+
+constexpr std::string_view kNamePlaceholder = "%[1]s";
+
+constexpr NameSlots FindNameSlots(std::string_view text) {
+  NameSlots slots;
+  for (std::size_t pos = NextPercent(text, 0); pos != std::string_view::npos;
+       pos = NextPercent(text, pos + kNamePlaceholder.size())) {
+    if (text.substr(pos, kNamePlaceholder.size()) != kNamePlaceholder ||
+        slots.count == NameSlots::kMost) {
+      slots.fits = false;
+      return slots;
+    }
+    slots.at[slots.count++] = pos;
+  }
+  return slots;
+}
+
+constexpr NameSlots kCompletionSlots = FindNameSlots(kCompletionLongDesc);
+constexpr auto kLongDescSlots = [] {
+  std::array<NameSlots, std::size(kShells)> slots;
+  for (std::size_t i = 0; i < std::size(kShells); ++i)
+    slots[i] = FindNameSlots(kShells[i].longDesc);
+  return slots;
+}();
+
+consteval bool AllSlotsFit() {
+  for (const NameSlots& slots : kLongDescSlots) {
+    if (!slots.fits) return false;
+  }
+  return kCompletionSlots.fits;
+}
+static_assert(AllSlotsFit(), "a long description takes a placeholder other than %[1]s");
+
+// The long description with the program's name in its places:
+//   "Load with %[1]s x" {tool} -> Load with tool x
+std::string FillName(std::string_view text, const NameSlots& slots, std::string_view name) {
+  std::string out;
+  out.reserve(text.size() + slots.count * name.size());
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < slots.count; ++i) {
+    out.append(text.data() + from, slots.at[i] - from);
+    out.append(name);
+    from = slots.at[i] + kNamePlaceholder.size();
+  }
+  out.append(text.data() + from, text.size() - from);
+  return out;
+}
+
 const ShellRow& RowOf(Shell shell) {
   return kShells[static_cast<std::size_t>(shell)];
 }
@@ -271,11 +337,14 @@ TemplateArg Argument(ScriptArg arg, std::string_view name, bool descriptions) {
   Panic("unknown script argument");
 }
 
-// What the four shell subcommands share: the switch their no-descriptions flags are bound to,
-// and the stream captured when the command was built.
+// What the shell subcommands share: the switch their no-descriptions flags are bound to, the
+// stream captured when the command was built, and the flag itself, defined once: a run parses
+// the flags of one shell command only, and defining a flag per shell costs start-up more than
+// the rest of the shell command.
 struct ScriptSettings {
   bool noDescriptions = false;
   OutputStream* out = nullptr;
+  Flag* noDescriptionsFlag = nullptr;
 };
 
 std::unique_ptr<Command> MakeShellCommand(const ShellRow& row, std::string_view programName,
@@ -284,8 +353,9 @@ std::unique_ptr<Command> MakeShellCommand(const ShellRow& row, std::string_view 
   // instructions of start-up per command.
   std::unique_ptr<Command> cmd(new Command{
       .use = std::string(row.name),
-      .shortDesc = "Generate the autocompletion script for " + std::string(row.name),
-      .longDesc = FillTemplate(row.longDesc, {programName}),
+      .shortDesc = std::string(row.shortDesc),
+      .longDesc =
+          FillName(row.longDesc, kLongDescSlots[static_cast<std::size_t>(row.shell)], programName),
       .action = [shell = row.shell, settings](Command& self, const Args&) -> MaybeError {
         return WriteCompletionScript(shell, Root(self), *settings->out, !settings->noDescriptions);
       },
@@ -293,9 +363,13 @@ std::unique_ptr<Command> MakeShellCommand(const ShellRow& row, std::string_view 
       .argCompletion = NoMoreCompletions,
       .flagsInUseLine = row.flagsInUseLine,
   });
-  if (row.descriptions) {
-    DefineBoolFlag(Flags(*cmd), "no-descriptions", "", false, "disable completion descriptions",
-                   &settings->noDescriptions);
+  if (!row.descriptions) return cmd;
+  if (settings->noDescriptionsFlag == nullptr) {
+    settings->noDescriptionsFlag =
+        &DefineBoolFlag(Flags(*cmd), "no-descriptions", "", false,
+                        "disable completion descriptions", &settings->noDescriptions);
+  } else {
+    Flags(*cmd).Add(*settings->noDescriptionsFlag);
   }
   return cmd;
 }
@@ -329,7 +403,7 @@ void AddCompletionCommand(Command& root, std::span<const Shell> shells) {
   std::unique_ptr<Command> completion(new Command{
       .use = "completion",
       .shortDesc = "Generate the autocompletion script for the specified shell",
-      .longDesc = FillTemplate(kCompletionLongDesc, {name}),
+      .longDesc = FillName(kCompletionLongDesc, kCompletionSlots, name),
       .argRule = NoArgs(),
       .argCompletion = NoMoreCompletions,
   });
