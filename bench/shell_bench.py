@@ -127,7 +127,8 @@ fn bench {{
   echo $t0 $t1 $t2 > times
 }}
 """)
-    socket = os.path.join(cwd, "tmux.sock")
+    # A server of its own per round: the last one may still be going away.
+    socket = tempfile.mktemp(prefix="tmux-", dir=cwd)
     times = os.path.join(cwd, "times")
     tmux = ["tmux", "-S", socket, "-f", "/dev/null"]
     command = ["env", "-i"] + [f"{k}={v}" for k, v in env.items()] + ["elvish"]
