@@ -12,7 +12,6 @@ import argparse
 import os
 import shutil
 import stat
-import subprocess
 import sys
 import time
 from dataclasses import dataclass
@@ -94,10 +93,6 @@ class World:
             env["PATH"] = self.hang_dir + ":" + env["PATH"]
             env["HANG_PID"] = self.hang_pid
         return env
-
-    def script(self, shell):
-        return subprocess.run([os.path.join(self.roomctl_dir, "roomctl"), "completion", shell],
-                              check=True, capture_output=True, text=True).stdout
 
     def write(self, relative, text):
         return self.sandbox.write(relative, text)
@@ -181,7 +176,8 @@ def check_hang(world, start, checker, interrupt, clear_keys, want):
                       "\n".join(want))
     finally:
         terminal.close()
-        os.remove(world.hang_pid) if os.path.exists(world.hang_pid) else None
+        if os.path.exists(world.hang_pid):
+            os.remove(world.hang_pid)
 
 
 def _zombie(pid):

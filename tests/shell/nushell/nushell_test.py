@@ -126,20 +126,18 @@ def main():
             rt.run_cases(world, terminal, CASES, checker, CLEAR, run_line)
             # The Tab presses left the session as it was: folder, variables, jobs.
             rt.fresh_line(terminal, CLEAR)
-            rt.type_keys(terminal, ["print $\"(pwd) ($env.ROOMCTL_ACTIVE_HELP? | default unset) "
-                                    "(job list | length)\"", ("key", "Enter")])
-            checker.check("session unchanged", rt.wait_screen(terminal, [
-                P + "print $\"(pwd) ($env.ROOMCTL_ACTIVE_HELP? | default unset) "
-                "(job list | length)\"", world.sandbox.work + " unset 0", P + CURSOR]),
-                "\n".join([P + "print $\"(pwd) ($env.ROOMCTL_ACTIVE_HELP? | default unset) "
-                           "(job list | length)\"", world.sandbox.work + " unset 0", P + CURSOR]))
+            probe = "print $\"(pwd) ($env.ROOMCTL_ACTIVE_HELP? | default unset) (job list | length)\""
+            rt.type_keys(terminal, [probe, ("key", "Enter")])
+            want = [P + probe, world.sandbox.work + " unset 0", P + CURSOR]
+            checker.check("session unchanged", rt.wait_screen(terminal, want), "\n".join(want))
         finally:
             terminal.close()
         rt.check_hang(world, start, checker, interrupt=False, clear_keys=CLEAR,
                       want=[MENU + "roomctl rooms join " + CURSOR, "NO RECORDS FOUND"])
         after = world.sandbox.snapshot()
         ignore = ("home/", "hang")
-        checker.check("nothing is written", {k: v for k, v in after.items() if not k.startswith(ignore)},
+        checker.check("nothing is written",
+                      {k: v for k, v in after.items() if not k.startswith(ignore)},
                       {k: v for k, v in before.items() if not k.startswith(ignore)})
     finally:
         world.close()
