@@ -347,8 +347,9 @@ struct ScriptSettings {
   Flag* noDescriptionsFlag = nullptr;
 };
 
+// `settings` outlives the command: the completion command that owns it keeps them.
 std::unique_ptr<Command> MakeShellCommand(const ShellRow& row, std::string_view programName,
-                                          const std::shared_ptr<ScriptSettings>& settings) {
+                                          ScriptSettings* settings) {
   // Built in place: a temporary Command moved into make_unique costs a few hundred
   // instructions of start-up per command.
   std::unique_ptr<Command> cmd(new Command{
@@ -356,6 +357,7 @@ std::unique_ptr<Command> MakeShellCommand(const ShellRow& row, std::string_view 
       .shortDesc = std::string(row.shortDesc),
       .longDesc =
           FillName(row.longDesc, kLongDescSlots[static_cast<std::size_t>(row.shell)], programName),
+      // Small enough to be held in place: an action per shell costs no allocation.
       .action = [shell = row.shell, settings](Command& self, const Args&) -> MaybeError {
         return WriteCompletionScript(shell, Root(self), *settings->out, !settings->noDescriptions);
       },
@@ -405,13 +407,19 @@ void AddCompletionCommand(Command& root, std::span<const Shell> shells) {
       .shortDesc = "Generate the autocompletion script for the specified shell",
       .longDesc = FillName(kCompletionLongDesc, kCompletionSlots, name),
       .argRule = NoArgs(),
-      .argCompletion = NoMoreCompletions,
+      // Offers nothing, and keeps the settings that its shell commands share alive as long
+      // as they are.
+      .argCompletion = [settings](
+                           Command& cmd, const Args& args,
+                           std::string_view word) { return NoMoreCompletions(cmd, args, word); },
   });
   AddCommand(root, {completion.get()});
   root.completionCommand = completion.get();
 
+  completion->subcommands.reserve(shells.size());
+  completion->owned.reserve(shells.size());
   for (Shell each : shells) {
-    std::unique_ptr<Command> shell = MakeShellCommand(RowOf(each), name, settings);
+    std::unique_ptr<Command> shell = MakeShellCommand(RowOf(each), name, settings.get());
     AddCommand(*completion, {shell.get()});
     completion->owned.push_back(std::move(shell));
   }
