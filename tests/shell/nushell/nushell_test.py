@@ -43,8 +43,10 @@ CASES = [
          [MENU + "roomctl -" + CURSOR,
           "--help        help for roomctl",
           "--rooms-file  file that lists the rooms, one per line",
+          "--verbose     more output, repeatable",
           "-f            file that lists the rooms, one per line",
-          "-h            help for roomctl"]),
+          "-h            help for roomctl",
+          "-v            more output, repeatable"]),
     # Directive 36: the file's order, a repeated name once, control characters in caret form.
     Case("rooms in file order, each once, descriptions visible", ["roomctl rooms join ", TAB],
          [MENU + "roomctl rooms join " + CURSOR,
