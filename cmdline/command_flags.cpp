@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "wavecast/cmdline/command_flags_internal.h"
+
 namespace wavecast::cmdline {
 
 struct ComposedFlags {

@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 
+#include "wavecast/cmdline/arg_rules.h"
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/command_flags_internal.h"
 #include "wavecast/cmdline/output.h"
 #include "wavecast/cmdline/text.h"
 #include "wavecast/cmdline/word.h"

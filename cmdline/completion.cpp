@@ -4,8 +4,10 @@
 #include <memory>
 #include <span>
 
+#include "wavecast/cmdline/arg_rules.h"
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/completion_internal.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/output.h"
 #include "wavecast/cmdline/script_template.h"

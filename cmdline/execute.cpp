@@ -4,9 +4,13 @@
 #include <variant>
 
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/command_flags_internal.h"
 #include "wavecast/cmdline/complete.h"
 #include "wavecast/cmdline/completion.h"
+#include "wavecast/cmdline/completion_internal.h"
+#include "wavecast/cmdline/execute_internal.h"
 #include "wavecast/cmdline/help.h"
+#include "wavecast/cmdline/help_internal.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/output.h"
 #include "wavecast/cmdline/process_args.h"

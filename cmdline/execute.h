@@ -4,7 +4,6 @@
 #pragma once
 
 #include "wavecast/cmdline/command.h"
-#include "wavecast/cmdline/lookup.h"
 
 namespace wavecast::cmdline {
 
@@ -26,14 +25,5 @@ RunResult RunCommandLine(Command& cmd, const Args& args);
 // nothing else may be written there. Prepares the run (the layer's commands added, the
 // arguments looked up) for the RunCommandLine(cmd) that follows.
 bool OutputReadByShell(Command& cmd);
-
-// The first steps of a run: the root completed with the layer's own commands and the lookup of
-// the arguments. `found.command` is the selected command.
-struct PreparedRun {
-  Command* root;
-  Resolution found;
-};
-
-PreparedRun PrepareRun(Command& root, const Args& args);
 
 }  // namespace wavecast::cmdline

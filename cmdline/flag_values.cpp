@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/flag_values_internal.h"
 #include "wavecast/cmdline/text.h"
 
 namespace wavecast::cmdline {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "wavecast/cmdline/flag_values.h"
+#include "wavecast/cmdline/flag_values_internal.h"
 
 namespace wavecast::cmdline {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/command_flags_internal.h"
+#include "wavecast/cmdline/help_internal.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/output.h"
 #include "wavecast/cmdline/text.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "wavecast/cmdline/arg_rules.h"
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/text.h"
 #include "wavecast/cmdline/word.h"

@@ -3,8 +3,12 @@
 #include <vector>
 
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/command_flags_internal.h"
 #include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/completion_internal.h"
+#include "wavecast/cmdline/help_internal.h"
 #include "wavecast/cmdline/lookup.h"
+#include "wavecast/cmdline/manpage_internal.h"
 #include "wavecast/cmdline/text.h"
 
 namespace wavecast::cmdline {
@@ -82,13 +86,20 @@ void AppendCommand(const Command& cmd, std::string& page) {
   }
 }
 
+// The help flag on `cmd` and every command below it that the page lists.
+void AttachHelpBelow(Command& cmd) {
+  AttachHelp(cmd);
+  for (Command* sub : cmd.subcommands) {
+    if (IsOffered(*sub)) AttachHelpBelow(*sub);
+  }
+}
+
 }  // namespace
 
 void PrepareManPage(Command& root) {
-  AttachHelp(root);
-  for (Command* sub : root.subcommands) {
-    if (IsOffered(*sub)) PrepareManPage(*sub);
-  }
+  AddHelpCommand(root);
+  AddCompletionCommand(root);
+  AttachHelpBelow(root);
 }
 
 std::string RoffEscape(std::string_view text) {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "wavecast/cmdline/output_internal.h"
+
 namespace wavecast::cmdline {
 
 namespace {

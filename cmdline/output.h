@@ -39,12 +39,4 @@ void PrintErrF(const Command& cmd, std::string_view format,
 // process's standard error and ends the process with status 1.
 void CheckFatal(const MaybeError& error);
 
-// Test seam: what CheckFatal calls to end the process, std::exit unless replaced (null: back
-// to std::exit). A test that runs many command lines in one process installs a function that
-// leaves by throwing, so that the fatal outcome is recorded and the next run can start. The
-// function must not return; if it does, the process exits all the same. The program itself
-// never calls this.
-using FatalExit = void (*)(int status);
-void SetFatalExitForTesting(FatalExit exit);
-
 }  // namespace wavecast::cmdline

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "wavecast/cmdline/stream_internal.h"
+
 namespace wavecast::cmdline {
 
 MaybeError FdStream::Write(std::string_view text) {

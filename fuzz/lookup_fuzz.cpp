@@ -17,8 +17,11 @@
 #include "cli/version.h"
 #include "fuzz/fuzz_input.h"
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/command_flags_internal.h"
 #include "wavecast/cmdline/execute.h"
+#include "wavecast/cmdline/execute_internal.h"
 #include "wavecast/cmdline/help.h"
+#include "wavecast/cmdline/help_internal.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/text.h"
 

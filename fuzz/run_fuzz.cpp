@@ -33,7 +33,9 @@
 #include "wavecast/cmdline/execute.h"
 #include "wavecast/cmdline/help.h"
 #include "wavecast/cmdline/output.h"
+#include "wavecast/cmdline/output_internal.h"
 #include "wavecast/cmdline/stream.h"
+#include "wavecast/cmdline/stream_internal.h"
 
 namespace wavecast::fuzz {
 namespace {

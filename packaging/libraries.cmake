@@ -9,6 +9,12 @@ install(TARGETS wavecast_logging wavecast_cmdline wavecast_runtime wavecast_runt
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
         FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The build's one list of installed headers, by the names programs include them, for the
+# install and package tests.
+get_property(installed_headers GLOBAL PROPERTY WAVECAST_INSTALLED_HEADERS)
+list(SORT installed_headers)
+list(JOIN installed_headers "\n" installed_headers)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/installed_headers.txt CONTENT "${installed_headers}\n")
 install(EXPORT wavecast NAMESPACE wavecast:: FILE wavecastTargets.cmake DESTINATION ${cmake_dir}
         COMPONENT development)
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "wavecast/cmdline/arg_rules.h"
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/output.h"

@@ -12,6 +12,7 @@
 
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/command_flags_internal.h"
 #include "wavecast/cmdline/float_value.h"
 #include "wavecast/cmdline/text.h"
 

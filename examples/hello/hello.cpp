@@ -2,9 +2,9 @@
 // layer's own `help` and `completion` commands, which running the command line adds.
 #include <string>
 
+#include <wavecast/cmdline/arg_rules.h>
 #include <wavecast/cmdline/command.h>
 #include <wavecast/cmdline/execute.h>
-#include <wavecast/cmdline/lookup.h>
 #include <wavecast/cmdline/output.h>
 
 namespace cmdline = wavecast::cmdline;

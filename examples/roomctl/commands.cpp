@@ -4,10 +4,10 @@
 #include <string>
 #include <variant>
 
+#include <wavecast/cmdline/arg_rules.h>
 #include <wavecast/cmdline/command_flags.h>
 #include <wavecast/cmdline/execute.h>
 #include <wavecast/cmdline/flag_values.h>
-#include <wavecast/cmdline/lookup.h>
 #include <wavecast/cmdline/output.h>
 
 #include "completion.h"

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """The libraries as `cmake --install` put them into a prefix, used the ways a program uses them.
 
-headers    each installed header, included by the library's name (<wavecast/cmdline/command.h>),
+headers    the installed headers are the build's list of them, and none of the layer's engine
+           (its completion engine, lookup, the pipeline's steps), no `internal` block and no
+           test seam is among them; <wavecast/cmdline.h> includes every header of the layer;
+           each header, included by the library's name (<wavecast/cmdline/command.h>),
            compiles on its own with only the installed include folder and the project's
            warnings as errors, so no installed header needs one that is not installed
 cmake      examples/hello, configured with find_package and nothing but the prefix, builds and
@@ -15,7 +18,6 @@ Exit status 0 when every check held, 1 when one failed, 77 (skipped) when a tool
 """
 
 import argparse
-import glob
 import os
 import re
 import subprocess
@@ -65,10 +67,25 @@ def built(checker, what, failure):
 
 def check_headers(args, checker, work):
     include = os.path.join(args.prefix, "include")
-    headers = sorted(os.path.relpath(h, include) for h in glob.glob(f"{include}/wavecast/*/*.h"))
+    with open(args.headers) as f:
+        listed = sorted(line.strip() for line in f if line.strip())
+    headers = sorted(os.path.relpath(os.path.join(folder, name), include)
+                     for folder, _, names in os.walk(include) for name in names)
+    checker.check("the installed headers are the build's list", headers, listed)
     checker.check("headers are installed for both libraries",
                   sorted({os.path.dirname(h) for h in headers}),
-                  ["wavecast/cmdline", "wavecast/logging"])
+                  ["wavecast", "wavecast/cmdline", "wavecast/logging"])
+    checker.check("no engine header is installed",
+                  [h for h in headers if re.search(r"/(complete|lookup|\w+_internal)\.h$", h)], [])
+    for header in headers:
+        with open(os.path.join(include, header)) as f:
+            text = f.read()
+        checker.check(f"{header} has no internal block and no test seam",
+                      re.findall(r"namespace \w*internal\b|\w+ForTesting", text), [])
+    with open(os.path.join(include, "wavecast", "cmdline.h")) as f:
+        umbrella = re.findall(r'^#include ["<](.*)[">]$', f.read(), re.MULTILINE)
+    checker.check("wavecast/cmdline.h includes the whole layer", sorted(umbrella),
+                  [h for h in headers if h.startswith("wavecast/cmdline/")])
     for header in headers:
         result = consumer.run([args.cxx, "-std=c++20", *WARNINGS, *args.cxx_flags.split(),
                                "-fsyntax-only", "-I", include, "-x", "c++", "-"],
@@ -139,6 +156,7 @@ def main():
     parser.add_argument("--libdir", required=True, help="the library folder, relative to the prefix")
     parser.add_argument("--cxx", required=True)
     parser.add_argument("--cxx-flags", default="", help="the build's CMAKE_CXX_FLAGS")
+    parser.add_argument("--headers", help="the build's list of installed headers")
     args = parser.parse_args()
     harness.require("cmake", "ninja")
     checker = harness.Checker()

@@ -32,16 +32,19 @@ INSTALLED = {
     "share/man/man1/wavecast.1.gz": None,
 }
 MAN_PAGE = "share/man/man1/wavecast.1.gz"
-# The libraries' public headers; the others stay in the source tree.
-HEADERS = ["cmdline/" + name + ".h" for name in (
-    "command", "command_flags", "complete", "completion", "completions", "error", "execute",
-    "flag_values", "flags", "float_value", "help", "lookup", "manpage", "output", "stream")] + ["logging/main.h",
-                                                                  "logging/console.h"]
 
 
-def library_files(libdir, build_type):
-    """The libraries' files, relative to the prefix, for the library folder and build type."""
-    return (["include/wavecast/" + header for header in HEADERS] +
+def installed_headers(listing):
+    """The headers that an install holds, relative to the prefix, from the build's one list of
+    installed headers (one per line, as programs include them: wavecast/cmdline/command.h)."""
+    with open(listing) as f:
+        return ["include/" + line.strip() for line in f if line.strip()]
+
+
+def library_files(libdir, build_type, headers):
+    """The libraries' files, relative to the prefix, for the library folder and build type, and
+    the build's list of installed headers."""
+    return (installed_headers(headers) +
             [f"{libdir}/libwavecast-{name}.a" for name in ("cmdline", "logging", "runtime")] +
             [f"{libdir}/pkgconfig/wavecast-{name}.pc" for name in ("cmdline", "logging")] +
             [f"{libdir}/cmake/wavecast/{name}.cmake" for name in (
@@ -58,7 +61,7 @@ def installed_files(prefix):
 
 def check_files(args, checker):
     checker.check("installed files", installed_files(args.prefix),
-                  sorted(list(INSTALLED) + library_files(args.libdir, args.build_type)))
+                  sorted(list(INSTALLED) + library_files(args.libdir, args.build_type, args.headers)))
     program = os.path.join(args.prefix, "bin/wavecast")
     checker.check("program is executable", os.access(program, os.X_OK), True)
     for path, shell in INSTALLED.items():
@@ -106,6 +109,7 @@ def main():
     parser.add_argument("--golden", help="the reviewed manual page")
     parser.add_argument("--libdir", help="the library folder, relative to the prefix")
     parser.add_argument("--build-type", help="the build's CMAKE_BUILD_TYPE")
+    parser.add_argument("--headers", help="the build's list of installed headers")
     args = parser.parse_args()
     checker = harness.Checker()
     (check_files if args.check == "files" else check_man)(args, checker)
