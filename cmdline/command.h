@@ -67,6 +67,11 @@ struct Command {
   // Root only: the layer's help and completion commands once they have been added.
   Command* helpCommand = nullptr;
   Command* completionCommand = nullptr;
+  // Root only, while a run is under way on the tree: that there is one, and the streams that
+  // stand for the process's standard output and standard error in it (null: the process's).
+  bool runUnderWay = false;
+  OutputStream* runOut = nullptr;
+  OutputStream* runErr = nullptr;
 
   // Lookup bookkeeping: the word by which lookup last reached this command, and whether
   // execution ran it.

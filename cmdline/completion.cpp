@@ -194,7 +194,8 @@ TemplateArg Argument(ScriptArg arg, std::string_view name, bool descriptions) {
 }
 
 // What the four shell subcommands share: the switch their no-descriptions flags are bound to,
-// and the stream captured when the command was built.
+// and the root's output stream as it was when the command was built; when the root had none,
+// the scripts go to the standard output of the run that prints them.
 struct ScriptSettings {
   bool noDescriptions = false;
   OutputStream* out = nullptr;
@@ -209,7 +210,8 @@ std::unique_ptr<Command> MakeShellCommand(const ShellRow& row, std::string_view 
       .shortDesc = "Generate the autocompletion script for " + std::string(row.name),
       .longDesc = FillTemplate(row.longDesc, {programName}),
       .action = [shell = row.shell, settings](Command& self, const Args&) -> MaybeError {
-        return WriteCompletionScript(shell, Root(self), *settings->out, !settings->noDescriptions);
+        OutputStream& out = settings->out != nullptr ? *settings->out : StandardOut(self);
+        return WriteCompletionScript(shell, Root(self), out, !settings->noDescriptions);
       },
       .argRule = NoArgs(),
       .argCompletion = NoMoreCompletions,
@@ -236,7 +238,7 @@ void AddCompletionCommand(Command& root) {
     if (HasNameOrAlias(*sub, "completion")) return;
   }
   auto settings = std::make_shared<ScriptSettings>();
-  settings->out = &OutOrStdout(root);
+  settings->out = root.outStream;
 
   const std::string_view name = Name(root);
   std::unique_ptr<Command> completion(new Command{

@@ -11,7 +11,8 @@ namespace wavecast::cmdline {
 
 // Adds `completion` with its subcommands bash, zsh, fish and powershell to the root, unless the
 // root has no subcommands or already has a command named or aliased `completion`. The scripts
-// go to the root's output stream as it is now (standard output by default).
+// go to the root's output stream as it is now, or without one to the standard output of the
+// run that prints them.
 void AddCompletionCommand(Command& root);
 
 // True for the four shell subcommands of the layer's completion command.

@@ -40,7 +40,7 @@ MaybeError HelpAction(Command& helpCmd, const Args& words) {
   Resolution found = ResolveCommand(root, words);
   if (found.error) {
     PrintF(helpCmd, "Unknown help topic %s\n", {QuoteWordList(words)});
-    CheckFatal(PrintUsage(root));
+    CheckFatal(helpCmd, PrintUsage(root));
   } else {
     AttachHelp(*found.command);
     PrintHelp(*found.command);

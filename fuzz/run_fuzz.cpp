@@ -35,7 +35,6 @@
 #include "wavecast/cmdline/output.h"
 #include "wavecast/cmdline/output_internal.h"
 #include "wavecast/cmdline/stream.h"
-#include "wavecast/cmdline/stream_internal.h"
 
 namespace wavecast::fuzz {
 namespace {
@@ -133,23 +132,22 @@ Outcome Run(std::uint8_t scene, const Args& args) {
       (scene & 32) != 0 ? static_cast<cmdline::OutputStream*>(&failingOut) : &out;
   cmdline::OutputStream* errStream =
       (scene & 64) != 0 ? static_cast<cmdline::OutputStream*>(&failingErr) : &err;
-  cmdline::SetStandardStreamsForTesting(outStream, errStream);
 
   Outcome outcome;
   try {
-    const cmdline::RunResult result = cmdline::RunCommandLine(root, args);
+    const cmdline::RunResult result =
+        cmdline::RunCommandLine(root, args, {.out = outStream, .err = errStream});
     outcome.request = result.command != nullptr && cmdline::IsRequestCommand(*result.command);
     if (result.error) {
       // What Execute does next, short of ending the process.
       outcome.kind = Outcome::Kind::kError;
       outcome.errorText = result.error->text;
-      (void)cmdline::StdOut().Write(result.error->text + "\n");
+      (void)outStream->Write(result.error->text + "\n");
     }
   } catch (const FatalExit& fatal) {
     Require(fatal.status == 1, "fatal exit status");
     outcome.kind = Outcome::Kind::kFatal;
   }
-  cmdline::SetStandardStreamsForTesting(nullptr, nullptr);
   outcome.out = out.str();
   outcome.err = err.str();
   CheckRendering(root, outcome);

@@ -2,14 +2,11 @@
 // layer's own `help` and `completion` commands, which running the command line adds.
 #include <string>
 
-#include <wavecast/cmdline/arg_rules.h>
-#include <wavecast/cmdline/command.h>
-#include <wavecast/cmdline/execute.h>
-#include <wavecast/cmdline/output.h>
+#include <wavecast/cmdline.h>
 
 namespace cmdline = wavecast::cmdline;
 
-int main() {
+int main(int argc, char** argv) {
   cmdline::Command root{
       .use = "hello",
       .shortDesc = "Greet the world",
@@ -31,5 +28,5 @@ int main() {
   };
   cmdline::AddCommand(root, {&greet});
   // Failures are already reported on standard error; the exit status tells the shell.
-  return cmdline::RunCommandLine(root).error ? 1 : 0;
+  return cmdline::RunCommandLine(root, cmdline::CommandLineArgs(argc, argv)).error ? 1 : 0;
 }

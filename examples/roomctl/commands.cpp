@@ -1,6 +1,5 @@
 #include "commands.h"
 
-#include <cstdlib>
 #include <string>
 #include <variant>
 
@@ -109,8 +108,8 @@ cl::Command& CommandTree() {
   return tree.root;
 }
 
-void Execute() {
-  if (cl::RunCommandLine(CommandTree()).error) std::exit(1);
+int Execute(const cl::Args& args, cl::Streams streams) {
+  return cl::RunCommandLine(CommandTree(), args, streams).error ? 1 : 0;
 }
 
 }  // namespace roomctl

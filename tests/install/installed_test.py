@@ -45,8 +45,10 @@ def library_files(libdir, build_type, headers):
     """The libraries' files, relative to the prefix, for the library folder and build type, and
     the build's list of installed headers."""
     return (installed_headers(headers) +
-            [f"{libdir}/libwavecast-{name}.a" for name in ("cmdline", "logging", "runtime")] +
-            [f"{libdir}/pkgconfig/wavecast-{name}.pc" for name in ("cmdline", "logging")] +
+            [f"{libdir}/libwavecast-{name}.a"
+             for name in ("cmdline", "cmdline-args", "logging", "runtime")] +
+            [f"{libdir}/pkgconfig/wavecast-{name}.pc"
+             for name in ("cmdline", "cmdline-args", "logging")] +
             [f"{libdir}/cmake/wavecast/{name}.cmake" for name in (
                 "wavecastConfig", "wavecastConfigVersion", "wavecastTargets",
                 f"wavecastTargets-{(build_type or 'noconfig').lower()}")])
