@@ -72,6 +72,9 @@ struct Command {
   bool runUnderWay = false;
   OutputStream* runOut = nullptr;
   OutputStream* runErr = nullptr;
+  // Root only: whether a run, or a manual page's preparation, has left marks on the tree that
+  // the next run clears before it starts (see run_marks.h).
+  bool runMarks = false;
 
   // Lookup bookkeeping: the word by which lookup last reached this command, and whether
   // execution ran it.

@@ -1,6 +1,7 @@
 // What the pipeline does with a command's flags: attaching the help flag, parsing the
-// command's arguments and passing a parse failure through the flag-error hooks; and the local
-// flags that completion asks about. Not installed: programs leave these steps to a run.
+// command's arguments, passing a parse failure through the flag-error hooks and putting the
+// flags back as defined before the next run; and the local flags that completion asks about.
+// Not installed: programs leave these steps to a run.
 #pragma once
 
 #include "wavecast/cmdline/command.h"
@@ -16,6 +17,11 @@ FlagSet LocalNonPersistentFlags(const Command& cmd);
 // the command it runs, the help command to the command it shows, a completion request to the
 // command it completes.
 void AttachHelp(Command& cmd);
+
+// The command's flags as the program defined them, as a new run starts: the help flag that
+// the layer attached removed, every flag of its own sets back at its default (bound variables
+// too) with its changed mark cleared, and no positional arguments from an earlier parse.
+void ResetCommandFlags(Command& cmd);
 
 // Parses `args` with the command's flag set; succeeds at once, touching nothing, when the
 // command's flag parsing is off. The positional arguments are read from ComposeFlagSet(cmd)

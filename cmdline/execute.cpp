@@ -13,6 +13,7 @@
 #include "wavecast/cmdline/help_internal.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/output.h"
+#include "wavecast/cmdline/run_marks.h"
 #include "wavecast/cmdline/text.h"
 
 namespace wavecast::cmdline {
@@ -171,6 +172,7 @@ PreparedRun PrepareRun(Command& cmd, const Args& args, Streams streams) {
   root.runUnderWay = true;
   root.runOut = streams.out;
   root.runErr = streams.err;
+  StartFromDefinition(root);
   // The layer's own commands join the tree at each run, in this order: help, then the
   // completion command; the hidden request command is installed right before the lookup and
   // stays only when the lookup selects it, so other runs never see it.

@@ -45,6 +45,8 @@ class ChoiceValue final : public StringValue {
   ChoiceValue(std::vector<std::string> choices, std::string* storage, std::string initial)
       : StringValue(storage, std::move(initial)), choices_(std::move(choices)) {}
   MaybeError Set(std::string_view text) override;
+  // The default need not be among the choices.
+  void Reset(std::string_view defaultText) override { (void)StringValue::Set(defaultText); }
   const std::vector<std::string>& Choices() const { return choices_; }
 
  private:
@@ -78,12 +80,14 @@ class IntValue final : public FlagValue {
 class StringsValue final : public FlagValue {
  public:
   StringsValue(std::vector<std::string>* storage, std::vector<std::string> initial)
-      : storage_(storage != nullptr ? storage : &own_) {
-    *storage_ = std::move(initial);
+      : storage_(storage != nullptr ? storage : &own_), initial_(std::move(initial)) {
+    *storage_ = initial_;
   }
   std::string String() const override;
   MaybeError Set(std::string_view text) override;
   MaybeError Append(std::string_view text) override;
+  // The text form does not read back: "[a,b]" is one item.
+  void Reset(std::string_view) override { *storage_ = initial_; }
   std::string_view Type() const override { return "strings"; }
   bool Repeatable() const override { return true; }
   const std::vector<std::string>& Get() const { return *storage_; }
@@ -91,6 +95,7 @@ class StringsValue final : public FlagValue {
  private:
   std::vector<std::string>* storage_;
   std::vector<std::string> own_;
+  std::vector<std::string> initial_;
 };
 
 // Define functions: a flag of the kind in `set`, its value in `storage` when given, else in

@@ -9,6 +9,7 @@
 #include "wavecast/cmdline/help_internal.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/manpage_internal.h"
+#include "wavecast/cmdline/run_marks.h"
 #include "wavecast/cmdline/text.h"
 
 namespace wavecast::cmdline {
@@ -97,6 +98,7 @@ void AttachHelpBelow(Command& cmd) {
 }  // namespace
 
 void PrepareManPage(Command& root) {
+  StartFromDefinition(root);
   AddHelpCommand(root);
   AddCompletionCommand(root);
   AttachHelpBelow(root);
