@@ -7,6 +7,12 @@ files  the prefix holds exactly the program, the four completion files, the manu
        manual page is the generated one, which matches the reviewed golden file
        (WAVECAST_UPDATE_GOLDEN=1 rewrites it)
 man    man renders the installed page without a warning of any kind (--warnings=all)
+components
+       the program's component (`cmake --install --component program`) holds the program and
+       its files alone, the development component the libraries' files alone
+library
+       the `library` preset configures without GoogleTest, builds no program, and its install
+       holds the libraries' files alone
 
 Exit status 0 when every check held, 1 when one failed, 77 (skipped) when a tool is missing.
 """
@@ -14,6 +20,7 @@ Exit status 0 when every check held, 1 when one failed, 77 (skipped) when a tool
 import argparse
 import gzip
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -103,10 +110,53 @@ def check_man(args, checker):
     checker.check("page header", first, ["WAVECAST(1)", "User", "Commands", "WAVECAST(1)"])
 
 
+def install(build, prefix, *options):
+    """Installs `build` into `prefix`; the failure's output, or None."""
+    result = subprocess.run(["cmake", "--install", build, "--prefix", prefix, *options],
+                            capture_output=True, text=True)
+    return None if result.returncode == 0 else result.stdout + result.stderr
+
+
+def check_components(args, checker):
+    libraries = library_files(args.libdir, args.build_type, args.headers)
+    with tempfile.TemporaryDirectory() as work:
+        for component, want in (("program", sorted(INSTALLED)), ("development", libraries)):
+            prefix = os.path.join(work, component)
+            failure = install(args.build_dir, prefix, "--component", component)
+            if checker.check(f"the {component} component installs", failure, None):
+                checker.check(f"the {component} component's files", installed_files(prefix),
+                              sorted(want))
+
+
+def check_library(args, checker):
+    with tempfile.TemporaryDirectory() as work:
+        build = os.path.join(work, "build")
+        prefix = os.path.join(work, "prefix")
+        steps = [["cmake", "-S", args.source, "--preset", "library", "-B", build,
+                  "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"],
+                 ["cmake", "--build", build]]
+        for step in steps:
+            result = subprocess.run(step, capture_output=True, text=True)
+            if not checker.check(" ".join(step[:2]) + " succeeds", result.returncode, 0):
+                print(result.stdout + result.stderr)
+                return
+        with open(os.path.join(build, "build.ninja")) as f:
+            rules = f.read()
+        # Every program that a build links has a linker rule of its own in build.ninja.
+        checker.check("no program, example or test is built",
+                      re.findall(r"^build ([^:]+): CXX_EXECUTABLE_LINKER", rules, re.MULTILINE), [])
+        if checker.check("it installs", install(build, prefix), None):
+            checker.check("the install holds the libraries' files", installed_files(prefix),
+                          sorted(library_files(args.libdir, "Release",
+                                               os.path.join(build, "installed_headers.txt"))))
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("check", choices=["files", "man"])
-    parser.add_argument("--prefix", required=True)
+    parser.add_argument("check", choices=["files", "man", "components", "library"])
+    parser.add_argument("--prefix", help="the test's install")
+    parser.add_argument("--build-dir", help="the build that was installed there")
+    parser.add_argument("--source", help="the project's source folder")
     parser.add_argument("--page", help="the manual page as the build generated it")
     parser.add_argument("--golden", help="the reviewed manual page")
     parser.add_argument("--libdir", help="the library folder, relative to the prefix")
@@ -114,7 +164,8 @@ def main():
     parser.add_argument("--headers", help="the build's list of installed headers")
     args = parser.parse_args()
     checker = harness.Checker()
-    (check_files if args.check == "files" else check_man)(args, checker)
+    {"files": check_files, "man": check_man, "components": check_components,
+     "library": check_library}[args.check](args, checker)
     return checker.finish()
 
 
