@@ -49,7 +49,7 @@ void Execute(cmdline::PreparedRun& run) {
   cmdline::RunResult result = run.Finish();
   if (!result.error) return;
   (void)cmdline::StandardOut(*result.command).Write(result.error->text + "\n");
-  std::exit(1);
+  std::exit(cmdline::ExitStatus(result));
 }
 
 void Execute() {

@@ -29,8 +29,10 @@ struct ComposedFlags;
 using Action = std::function<MaybeError(Command&, const Args&)>;
 // Checks the positional arguments; an error refuses them.
 using ArgRule = std::function<MaybeError(Command&, const Args&)>;
-// Turns a flag parse failure into the failure to report.
+// Turns a flag parse failure into the failure to report; the result keeps the failure's kind.
 using FlagErrorHook = std::function<Error(Command&, Error)>;
+// The exit status of a run that failed with an error of the given kind.
+using ExitStatusMap = std::function<int(ErrorKind)>;
 
 // One command of a program's tree: what a program fills in (use line, descriptions, action,
 // rules, flags) and the layer's bookkeeping, which a program leaves at its defaults.
@@ -75,6 +77,14 @@ struct Command {
   // Root only: whether a run, or a manual page's preparation, has left marks on the tree that
   // the next run clears before it starts (see run_marks.h).
   bool runMarks = false;
+
+  // Root only, and so for every command of the tree: how a failed run is reported and ends.
+  // The exit status by the error's kind (unset: 1 for every failure, see ExitStatus), and
+  // whether the usage text follows the report of the program's own failure (kActionFailed).
+  //   root.exitStatus = [](ErrorKind kind) { return IsUsageError(kind) ? 2 : 1; };
+  //   root.usageAfterActionError = false;
+  ExitStatusMap exitStatus{};
+  bool usageAfterActionError = true;
 
   // Lookup bookkeeping: the word by which lookup last reached this command, and whether
   // execution ran it.

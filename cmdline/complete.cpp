@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "wavecast/cmdline/arg_rules.h"
 #include "wavecast/cmdline/command_flags.h"
@@ -116,7 +117,10 @@ FlagValueContext DetectFlagValue(Command& cmd, const Args& words, std::string_vi
     text += "' does not support flag '";
     text += name;
     text += "'";
-    return {.flag = nullptr, .words = words, .toComplete = toComplete, .error = Error{text}};
+    return {.flag = nullptr,
+            .words = words,
+            .toComplete = toComplete,
+            .error = Error{std::move(text), ErrorKind::kUnknownFlag}};
   }
   // A boolean flag before the word stands alone: the word is not its value.
   if (!fromEquals && !flag->noOptDefVal.empty()) {
@@ -217,7 +221,8 @@ CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_
   CandidateResult result;
   Resolution found = ResolveCommand(root, typed);
   if (found.error) {
-    result.error = Error{"Unable to find a command for arguments: " + BracketList(typed)};
+    result.error = Error{"Unable to find a command for arguments: " + BracketList(typed),
+                         ErrorKind::kUnknownCommand};
     return result;
   }
   Command& cmd = *found.command;
@@ -235,8 +240,9 @@ CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_
   context.words.pop_back();
   const std::size_t withTerminator = cmd.flagParsing ? ComposeFlagSet(cmd).NArg() : 0;
   if (MaybeError error = ParseCommandFlags(cmd, context.words)) {
-    result.error = Error{"Error while parsing flags from args " + BracketList(context.words) +
-                         ": " + error->text};
+    result.error = Error{
+        "Error while parsing flags from args " + BracketList(context.words) + ": " + error->text,
+        error->kind};
     return result;
   }
   const std::size_t withoutTerminator = cmd.flagParsing ? ComposeFlagSet(cmd).NArg() : 0;
@@ -307,9 +313,23 @@ void WriteResponse(const Command& completed, const Completions& completions, boo
       }
       if (activeHelpDisabled) continue;
     }
-    if (!descriptions) line = line.substr(0, line.find('\t'));
-    line = TrimSpace(line.substr(0, line.find('\n')));
-    out += line;
+    line = line.substr(0, line.find('\n'));
+    // A candidate with a tab but no name offers nothing to insert: trimmed whole, its
+    // description would stand in for the name. Its tab is then in the white space trimmed off.
+    std::string_view text;
+    bool nameless = false;
+    if (descriptions) {
+      text = TrimSpace(line);
+      const auto lead =
+          text.empty() ? line.size() : static_cast<std::size_t>(text.data() - line.data());
+      nameless = line.substr(0, lead).find('\t') != std::string_view::npos;
+    } else {
+      const std::size_t tab = line.find('\t');
+      text = TrimSpace(line.substr(0, tab));
+      nameless = text.empty() && tab != std::string_view::npos;
+    }
+    if (nameless) continue;
+    out += text;
     out += '\n';
   }
   out += ':';
@@ -328,7 +348,9 @@ void ReportCompletionError(const Command& request, std::string_view message) {
   line += message;
   const char* path = std::getenv("BASH_COMP_DEBUG_FILE");
   if (path != nullptr && *path != '\0') {
-    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Not waiting on open: a FIFO without a reader then fails to open and is skipped like any
+    // other file that cannot be opened, instead of blocking the Tab press.
+    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd >= 0) {
       MaybeError error = FdStream(fd, path).Write(line);
       ::close(fd);

@@ -7,7 +7,7 @@
 // and Finish does the rest. Nothing keeps a run between calls; RunCommandLine does both steps.
 //   cmdline::PreparedRun run = cmdline::PrepareRun(root, cmdline::CommandLineArgs(argc, argv));
 //   if (!run.OutputReadByShell()) WriteBanner();
-//   return run.Finish().error ? 1 : 0;
+//   return ExitStatus(run.Finish());
 #pragma once
 
 #include "wavecast/cmdline/command.h"
@@ -18,8 +18,12 @@ namespace wavecast::cmdline {
 // How a run of the command line ended: the command it selected and its failure, if any.
 struct RunResult {
   Command* command;  // the selected command, never null
-  MaybeError error;  // final text, already reported on the error streams
+  MaybeError error;  // final text, already reported on the error streams, and its kind
 };
+
+// The exit status for a run's result: 0 without an error, else what the root's exitStatus maps
+// the error's kind to, and 1 when the root maps none.
+int ExitStatus(const RunResult& result);
 
 // Where a run writes what goes to the process's standard output and standard error: the
 // defaults of the print operations when no command on the way to the root has a stream of its
@@ -72,7 +76,7 @@ RunResult RunCommandLine(Command& cmd, const Args& args, Streams streams = {});
 // The words after the program name, as main receives them: argv[1] to argv[argc - 1], none when
 // argc is 0 or 1.
 //   int main(int argc, char** argv) {
-//     return RunCommandLine(root, CommandLineArgs(argc, argv)).error ? 1 : 0;
+//     return ExitStatus(RunCommandLine(root, CommandLineArgs(argc, argv)));
 //   }
 Args CommandLineArgs(int argc, const char* const* argv);
 

@@ -348,6 +348,19 @@ TEST_F(ResponseTest, CandidateLinesThenDirective) {
             "ShellCompDirectiveKeepOrder\n");
 }
 
+// Trimmed whole, such a line would offer its description as the completion.
+TEST_F(ResponseTest, CandidateWithATabButNoNameIsDropped) {
+  const Completions completions{
+      .candidates = {"\tdescription only", " \u3000\tblank name", "kept\tdescribed", "\t", ""},
+      .directive = {}};
+  WriteResponse(root, completions, true);
+  EXPECT_EQ(out.str(), "kept\tdescribed\n\n:0\n");
+  StringStream plain;
+  root.outStream = &plain;
+  WriteResponse(root, completions, false);
+  EXPECT_EQ(plain.str(), "kept\n\n:0\n");
+}
+
 TEST_F(ResponseTest, WithoutDescriptions) {
   WriteResponse(root, {.candidates = {"name\tdescription", "multi\nline"}, .directive = {}}, false);
   EXPECT_EQ(out.str(), "name\nmulti\n:0\n");

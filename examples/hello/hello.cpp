@@ -28,5 +28,5 @@ int main(int argc, char** argv) {
   };
   cmdline::AddCommand(root, {&greet});
   // Failures are already reported on standard error; the exit status tells the shell.
-  return cmdline::RunCommandLine(root, cmdline::CommandLineArgs(argc, argv)).error ? 1 : 0;
+  return cmdline::ExitStatus(cmdline::RunCommandLine(root, cmdline::CommandLineArgs(argc, argv)));
 }

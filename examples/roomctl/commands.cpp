@@ -60,7 +60,12 @@ cl::MaybeError Send(cl::Command& cmd, const cl::Args& args) {
 }
 
 struct Tree {
-  cl::Command root{.use = "roomctl", .shortDesc = "Operate a chat server's rooms"};
+  // A usage error ends with status 2, as with the system's own tools; roomctl's own failures
+  // (a rooms file it cannot read) with 1 and without the usage text, which would not help.
+  cl::Command root{.use = "roomctl",
+                   .shortDesc = "Operate a chat server's rooms",
+                   .exitStatus = [](cl::ErrorKind kind) { return cl::IsUsageError(kind) ? 2 : 1; },
+                   .usageAfterActionError = false};
   cl::Command serve{.use = "serve",
                     .shortDesc = "Start the server (this example prints its settings)",
                     .action = Serve,
@@ -109,7 +114,7 @@ cl::Command& CommandTree() {
 }
 
 int Execute(const cl::Args& args, cl::Streams streams) {
-  return cl::RunCommandLine(CommandTree(), args, streams).error ? 1 : 0;
+  return cl::ExitStatus(cl::RunCommandLine(CommandTree(), args, streams));
 }
 
 }  // namespace roomctl

@@ -12,8 +12,9 @@ namespace roomctl {
 wavecast::cmdline::Command& CommandTree();
 
 // Runs the command line `args` (the words after the program name) on the tree and returns the
-// exit status: 0, or 1 after a failure, which the layer has reported. `streams` stand in for
-// the process's standard output and standard error, as in a test.
+// exit status: 0, 2 after a usage error and 1 after roomctl's own failure, which the layer has
+// reported. `streams` stand in for the process's standard output and standard error, as in a
+// test.
 int Execute(const wavecast::cmdline::Args& args, wavecast::cmdline::Streams streams = {});
 
 }  // namespace roomctl

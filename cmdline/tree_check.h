@@ -1,0 +1,34 @@
+// The tree check: mistakes in how a program built its command tree that no input causes, but
+// that a run meets late (only when the faulty command runs) or never (a command that lookup
+// can no longer reach). A program calls it in its unit tests; debug builds of the layer run it
+// before every run and stop on what it finds.
+#pragma once
+
+#include <string>
+
+#include "wavecast/cmdline/command.h"
+
+namespace wavecast::cmdline {
+
+// Every problem of the tree below `root`, one line each, led by the path of the command it
+// concerns; the empty text when there is none:
+//   - a command added under two parents (or twice under one);
+//   - two subcommands of one parent that answer to the same name or alias, of which lookup
+//     only ever finds the first;
+//   - one shorthand taken by two flags that a command sees (its own flags and those it
+//     inherits), which stops its runs; a long name defined again below is not one, since the
+//     nearer flag hides the other;
+//   - a flag with the shorthand h that a command sees without a flag named help, since the
+//     help flag the layer adds takes -h;
+//   - a flag that reads back as another kind than the code using it expects, where the layer
+//     can tell: a help flag that is not a boolean (the layer reads it as one), and a flag that
+//     hides an inherited flag of the same name but another kind.
+// A problem that stops a run says so in the words of that stop. For example, a local --version
+// with -v under a root whose persistent --verbose has -v:
+//   wavecast serve: --verbose from wavecast: unable to redefine shorthand "v": already used for
+//   flag version
+// In a unit test:
+//   EXPECT_EQ(CheckTree(CommandTree()), "");
+std::string CheckTree(const Command& root);
+
+}  // namespace wavecast::cmdline

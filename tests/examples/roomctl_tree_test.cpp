@@ -1,0 +1,21 @@
+// roomctl's tree passes the tree check, as a program's own unit test would have it.
+#include <gtest/gtest.h>
+
+#include <wavecast/cmdline/execute.h>
+#include <wavecast/cmdline/tree_check.h>
+
+#include "commands.h"
+
+namespace {
+
+namespace cl = wavecast::cmdline;
+
+TEST(RoomctlTreeTest, HasNoProblem) {
+  cl::Command& root = roomctl::CommandTree();
+  EXPECT_EQ(cl::CheckTree(root), "");
+  // Nor with the commands the layer adds at each run, as a prepared run has them.
+  const cl::PreparedRun run = cl::PrepareRun(root, {});
+  EXPECT_EQ(cl::CheckTree(root), "");
+}
+
+}  // namespace
