@@ -30,6 +30,7 @@ using Action = std::function<MaybeError(Command&, const Args&)>;
 // Checks the positional arguments; an error refuses them.
 using ArgRule = std::function<MaybeError(Command&, const Args&)>;
 // Turns a flag parse failure into the failure to report; the result keeps the failure's kind.
+// SuggestSimilarFlags (flag_suggestions.h) is one.
 using FlagErrorHook = std::function<Error(Command&, Error)>;
 // The exit status of a run that failed with an error of the given kind.
 using ExitStatusMap = std::function<int(ErrorKind)>;
@@ -56,6 +57,13 @@ struct Command {
   ArgCompletion argCompletion{};
   // The words the command accepts as arguments, in the order they are offered.
   std::vector<ValidArg> validArgs{};
+  // Rules over the flags the command sees (its own and inherited), checked after the required
+  // flags and before the argument rule, in this order; help lists them in it.
+  std::vector<FlagGroup> flagGroups{};
+  // The title this command is listed under in its parent's help. Titles are listed in the order
+  // their first command was added, and commands without one under "Other Commands:"; when no
+  // subcommand has a title, help lists them all under "Available Commands:".
+  std::string group{};
   bool hidden = false;
   bool flagsInUseLine = true;
   bool flagParsing = true;

@@ -1,5 +1,6 @@
 #include "wavecast/cmdline/flag_values.h"
 
+#include <cstdint>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -44,15 +45,19 @@ MaybeError ConversionDetail(std::string_view conversion, std::string_view text,
   return Error{std::string(conversion) + ": parsing " + Quote(text) + ": " + std::string(reason)};
 }
 
-Flag& DefineValueFlag(FlagSet& set, std::string name, std::string shorthand, std::string usage,
-                      std::unique_ptr<FlagValue> value) {
-  auto flag = std::make_unique<Flag>();
-  flag->name = std::move(name);
-  flag->shorthand = std::move(shorthand);
-  flag->usage = std::move(usage);
-  flag->defValue = value->String();
-  flag->value = std::move(value);
-  // No no-value default: the flag always takes a value.
+Flag& DefineValueFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                      std::string usage, std::unique_ptr<FlagValue> value) {
+  std::string defValue = value->String();
+  // Built in place from its parts: make_unique would clear the whole record first, and
+  // assigning the texts afterwards would build each of them twice. No no-value default: the
+  // flag always takes a value.
+  std::unique_ptr<Flag> flag(new Flag{
+      .name = std::string(name),
+      .shorthand = std::string(shorthand),
+      .usage = std::move(usage),
+      .value = std::move(value),
+      .defValue = std::move(defValue),
+  });
   return set.Own(std::move(flag));
 }
 
@@ -86,6 +91,15 @@ MaybeError ChoiceValue::Set(std::string_view text) {
   return Error{std::move(detail)};
 }
 
+std::string ChoiceValue::ChoicesNote() const {
+  std::string note = " (one of: ";
+  for (std::size_t i = 0; i < choices_.size(); ++i) {
+    if (i > 0) note += ", ";
+    note += choices_[i];
+  }
+  return note + ")";
+}
+
 std::string IntValue::String() const {
   return std::to_string(*storage_);
 }
@@ -98,6 +112,29 @@ MaybeError IntValue::Set(std::string_view text) {
   MaybeError error = internal::ConversionDetail("ParseInt", text, digits, result);
   if (!error) *storage_ = parsed;
   return error;
+}
+
+std::string CountValue::String() const {
+  return std::to_string(*storage_);
+}
+
+MaybeError CountValue::Set(std::string_view text) {
+  const std::string_view digits = internal::WithoutPlus(text);
+  std::int64_t parsed = 0;
+  const std::from_chars_result result =
+      std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+  if (MaybeError error = internal::ConversionDetail("ParseInt", text, digits, result)) return error;
+  if (parsed < 0) return Error{"must not be negative"};
+  *storage_ = parsed;
+  return std::nullopt;
+}
+
+MaybeError CountValue::SetWithoutValue(std::string_view, bool firstInParse) {
+  // Counting starts afresh in each parse, whatever the default or an earlier parse left.
+  if (firstInParse) *storage_ = 0;
+  if (*storage_ == INT64_MAX) return Error{"value out of range"};
+  ++*storage_;
+  return std::nullopt;
 }
 
 std::string StringsValue::String() const {
@@ -121,31 +158,82 @@ MaybeError StringsValue::Append(std::string_view text) {
   return std::nullopt;
 }
 
-Flag& DefineStringFlag(FlagSet& set, std::string name, std::string shorthand,
+Flag& DefineStringFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
                        std::string defaultValue, std::string usage, std::string* storage) {
-  return internal::DefineValueFlag(set, std::move(name), std::move(shorthand), std::move(usage),
+  return internal::DefineValueFlag(set, name, shorthand, std::move(usage),
                                    std::make_unique<StringValue>(storage, std::move(defaultValue)));
 }
 
-Flag& DefineIntFlag(FlagSet& set, std::string name, std::string shorthand,
+Flag& DefineIntFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
                     std::int64_t defaultValue, std::string usage, std::int64_t* storage) {
-  return internal::DefineValueFlag(set, std::move(name), std::move(shorthand), std::move(usage),
+  return internal::DefineValueFlag(set, name, shorthand, std::move(usage),
                                    std::make_unique<IntValue>(storage, defaultValue));
 }
 
-Flag& DefineStringsFlag(FlagSet& set, std::string name, std::string shorthand,
+Flag& DefineStringsFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
                         std::vector<std::string> defaultValue, std::string usage,
                         std::vector<std::string>* storage) {
   return internal::DefineValueFlag(
-      set, std::move(name), std::move(shorthand), std::move(usage),
+      set, name, shorthand, std::move(usage),
       std::make_unique<StringsValue>(storage, std::move(defaultValue)));
 }
 
-Flag& DefineChoiceFlag(FlagSet& set, std::string name, std::string shorthand,
+namespace {
+
+// The value of the companion --no-NAME: given alone it sets its boolean to false and marks it
+// given, so that required flags, groups and completion see the boolean given.
+class NegationValue final : public FlagValue {
+ public:
+  explicit NegationValue(Flag& negated) : negated_(negated) {}
+  std::string String() const override { return "false"; }
+  MaybeError Set(std::string_view) override { return Error{"takes no value"}; }
+  MaybeError SetWithoutValue(std::string_view, bool) override {
+    MaybeError error = negated_.value->Set("false");
+    negated_.changed = true;
+    return error;
+  }
+  std::string_view Type() const override { return "bool"; }
+  // The state is the negated boolean's, which its own flag puts back; Set would refuse.
+  void Reset(std::string_view) override {}
+
+ private:
+  Flag& negated_;
+};
+
+}  // namespace
+
+Flag& DefineNegatableBoolFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                              bool defaultValue, std::string usage, bool* storage) {
+  Flag& flag = DefineBoolFlag(set, name, shorthand, defaultValue, usage, storage);
+  flag.negatable = true;
+  std::unique_ptr<Flag> negation(new Flag{
+      .name = "no-" + std::string(name),
+      .shorthand = {},
+      .usage = std::move(usage),
+      .value = std::make_unique<NegationValue>(flag),
+      .defValue = "false",
+      .noOptDefVal = "true",
+      .hidden = true,
+  });
+  set.Own(std::move(negation));
+  return flag;
+}
+
+Flag& DefineCountFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                      std::string usage, std::int64_t* storage) {
+  Flag& flag = internal::DefineValueFlag(set, name, shorthand, std::move(usage),
+                                         std::make_unique<CountValue>(storage, 0));
+  // Given alone it adds one (CountValue::SetWithoutValue); the text only marks it as standing
+  // alone, for the parser and lookup.
+  flag.noOptDefVal = "+1";
+  return flag;
+}
+
+Flag& DefineChoiceFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
                        std::vector<std::string> choices, std::string defaultValue,
                        std::string usage, std::string* storage) {
   return internal::DefineValueFlag(
-      set, std::move(name), std::move(shorthand), std::move(usage),
+      set, name, shorthand, std::move(usage),
       std::make_unique<ChoiceValue>(std::move(choices), storage, std::move(defaultValue)));
 }
 
@@ -159,6 +247,10 @@ const std::string& GetString(Command& cmd, std::string_view name) {
 
 std::int64_t GetInt(Command& cmd, std::string_view name) {
   return internal::ValueToRead<IntValue>(cmd, name, "int").Get();
+}
+
+std::int64_t GetCount(Command& cmd, std::string_view name) {
+  return internal::ValueToRead<CountValue>(cmd, name, "count").Get();
 }
 
 const std::vector<std::string>& GetStrings(Command& cmd, std::string_view name) {

@@ -1,6 +1,7 @@
 // Command lookup: turns an argument list into the selected command and the arguments left for
 // it, before any flag is parsed; the suggestions for an unknown command word; and the full use
-// line. The argument rules that lookup's default check stands beside are in arg_rules.h.
+// line. The argument rules that lookup's default check stands beside are in arg_rules.h, the
+// suggestions for an unknown flag, which compare names as these do, in flag_suggestions.h.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +37,10 @@ Resolution ResolveCommand(Command& root, const Args& args);
 //   versio -> version    VERSION -> version    ver -> version    hlep -> (none: help is never
 //   suggested)
 std::vector<std::string> SuggestCommands(Command& cmd, std::string_view typed);
+
+// The block that an unknown name's message ends with, empty for no names:
+//   {"--port"} -> "\n\nDid you mean this?\n\t--port\n"
+std::string SuggestionBlock(const std::vector<std::string>& names);
 
 // Levenshtein distance over bytes after Unicode lower-casing; a swap of two neighbours costs 2.
 std::size_t EditDistance(std::string_view a, std::string_view b);

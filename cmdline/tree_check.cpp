@@ -203,6 +203,15 @@ class TreeCheck {
       Problem(path, "--help is " + KindOf(*help->flag) + ", but the layer reads it as a boolean");
     }
 
+    // A group over a flag the command does not see stops every run of the command.
+    for (const FlagGroup& group : cmd.flagGroups) {
+      for (const std::string& name : group.names) {
+        const bool seen = std::any_of(composed.kept.begin(), composed.kept.end(),
+                                      [&name](const SeenFlag& s) { return s.flag->name == name; });
+        if (!seen) Problem(path, "flag group names a flag it does not have: --" + name);
+      }
+    }
+
     for (const auto& [kept, hidden] : composed.hidden) {
       if (kept.origin != &cmd || TypeOf(*kept.flag) == TypeOf(*hidden.flag)) continue;
       Problem(path, Describe(kept, cmd) + " is " + KindOf(*kept.flag) + ", but the " +

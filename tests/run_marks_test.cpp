@@ -14,6 +14,7 @@
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/execute.h"
+#include "wavecast/cmdline/flag_groups.h"
 #include "wavecast/cmdline/flag_values.h"
 #include "wavecast/cmdline/flags.h"
 #include "wavecast/cmdline/output.h"
@@ -23,12 +24,14 @@ namespace wavecast::cmdline {
 namespace {
 
 // wavecast's tree, and `serve` with a flag of every kind that a run changes: a bound variable,
-// a choice whose default is not among its choices, a list, and a persistent flag on the root.
+// a choice whose default is not among its choices, a list, a count, a negatable boolean bound
+// to a variable, two flags of which at most one may be given, and a persistent flag on the root.
 struct Tree {
   Command root = cli::NewRootCommand();
   Command version = cli::NewVersionCommand();
   Command serve{.use = "serve", .shortDesc = "Serve"};
   std::int64_t port = 0;  // bound to --port
+  bool ack = false;       // bound to --[no-]ack
 
   Tree() {
     AddCommand(root, {&version, &serve});
@@ -36,9 +39,16 @@ struct Tree {
     DefineIntFlag(Flags(serve), "port", "p", 8080, "port", &port);
     DefineChoiceFlag(Flags(serve), "mode", "", {"fast", "safe"}, "unset", "mode");
     DefineStringsFlag(Flags(serve), "origin", "", {"a"}, "origins");
+    DefineCountFlag(Flags(serve), "loud", "l", "louder");
+    DefineNegatableBoolFlag(Flags(serve), "ack", "", true, "acknowledge", &ack);
+    DefineBoolFlag(Flags(serve), "json", "", false, "as JSON");
+    DefineBoolFlag(Flags(serve), "csv", "", false, "as CSV");
+    serve.flagGroups.push_back(AtMostOneOf({"json", "csv"}));
     serve.action = [this](Command& cmd, const Args& args) -> MaybeError {
       std::string line = "port=" + std::to_string(port) + " mode=" + GetString(cmd, "mode") +
-                         " config=" + GetString(cmd, "config") + " origins=";
+                         " config=" + GetString(cmd, "config") +
+                         " loud=" + std::to_string(GetCount(cmd, "loud")) +
+                         " ack=" + (ack ? "true" : "false") + " origins=";
       for (const std::string& origin : GetStrings(cmd, "origin"))
         line += origin + ";";
       line += " args=" + std::to_string(args.size()) + "\n";
@@ -70,6 +80,12 @@ TEST(RunMarksTest, ASecondRunAnswersAsOnAFreshTree) {
       {"flag values and a bound variable", {"serve", "-p", "1", "--mode=fast"}, {"serve"}},
       {"a persistent flag's value", {"-c", "x", "serve"}, {"serve"}},
       {"a list's value", {"serve", "--origin", "b", "--origin", "c"}, {"serve"}},
+      {"a count", {"serve", "-lll"}, {"serve"}},
+      {"a negated boolean and its bound variable", {"serve", "--no-ack"}, {"serve"}},
+      {"a negated boolean's given mark: both names are offered again",
+       {"serve", "--no-ack"},
+       {"__complete", "serve", "--"}},
+      {"a flag group's given flag", {"serve", "--json"}, {"serve", "--csv"}},
       {"changed marks: a given flag is offered again",
        {"serve", "-p", "1"},
        {"__complete", "serve", "-"}},

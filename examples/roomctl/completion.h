@@ -13,13 +13,14 @@ struct CompletedCommands {
   wavecast::cmdline::Command& serve;
   wavecast::cmdline::Command& roomsList;
   wavecast::cmdline::Command& roomsJoin;
+  wavecast::cmdline::Command& roomsCreate;
   wavecast::cmdline::Command& send;
 };
 
 // Sets the completion sources:
 //   --rooms-file, -f   file names ending in .txt
-//   serve --log-level  the levels that begin with the word, in their order
 //   rooms join         the rooms of the rooms file, then nothing
+//   rooms create       nothing: the name is a new one
 //   send               a room, then an event, then a hint that the rest is the message
 void AddCompletion(const CompletedCommands& commands);
 
