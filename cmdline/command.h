@@ -77,14 +77,10 @@ struct Command {
   // Root only: the layer's help and completion commands once they have been added.
   Command* helpCommand = nullptr;
   Command* completionCommand = nullptr;
-  // Root only, while a run is under way on the tree: that there is one, and the streams that
-  // stand for the process's standard output and standard error in it (null: the process's).
-  bool runUnderWay = false;
+  // Root only, while a run is under way on the tree: the streams that stand for the process's
+  // standard output and standard error in it (null: the process's).
   OutputStream* runOut = nullptr;
   OutputStream* runErr = nullptr;
-  // Root only: whether a run, or a manual page's preparation, has left marks on the tree that
-  // the next run clears before it starts (see run_marks.h).
-  bool runMarks = false;
 
   // Root only, and so for every command of the tree: how a failed run is reported and ends.
   // The exit status by the error's kind (unset: 1 for every failure, see ExitStatus), and
@@ -93,6 +89,11 @@ struct Command {
   //   root.usageAfterActionError = false;
   ExitStatusMap exitStatus{};
   bool usageAfterActionError = true;
+  // Root only: whether a run is under way on the tree, and whether a run, or a manual page's
+  // preparation, has left marks on it that the next run clears before it starts (see
+  // run_marks.h). Beside the flag above, so that the three take one word of the record.
+  bool runUnderWay = false;
+  bool runMarks = false;
 
   // Lookup bookkeeping: the word by which lookup last reached this command, and whether
   // execution ran it.

@@ -32,13 +32,16 @@ void RemoveRequestCommand(Command& root) {
   root.owned.erase(request);
 }
 
+// Out of line, so that the first run of a tree, a process's only one, pays for a test alone.
+[[gnu::noinline]] void ClearRunMarks(Command& root) {
+  RemoveRequestCommand(root);
+  ClearMarks(root);
+}
+
 }  // namespace
 
 void StartFromDefinition(Command& root) {
-  if (root.runMarks) {
-    RemoveRequestCommand(root);
-    ClearMarks(root);
-  }
+  if (root.runMarks) ClearRunMarks(root);
   root.runMarks = true;
 }
 
