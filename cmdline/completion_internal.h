@@ -1,5 +1,6 @@
-// The layer's `completion` command, one subcommand per shell, which the pipeline adds to the
-// root of every run; and the name the scripts derive their variables from.
+// What the layer asks of its `completion` command, which every run adds to the root
+// (AddCompletionCommand, completion.h): whether a command is one of its shell subcommands; and
+// the name the scripts derive their variables from.
 #pragma once
 
 #include <string>
@@ -9,13 +10,7 @@
 
 namespace wavecast::cmdline {
 
-// Adds `completion` with its subcommands bash, zsh, fish and powershell to the root, unless the
-// root has no subcommands or already has a command named or aliased `completion`. The scripts
-// go to the root's output stream as it is now, or without one to the standard output of the
-// run that prints them.
-void AddCompletionCommand(Command& root);
-
-// True for the four shell subcommands of the layer's completion command.
+// True for the shell subcommands of the layer's completion command.
 bool IsScriptCommand(const Command& cmd);
 
 // The program name with every "-" and ":" turned into "_", for shell variable names:

@@ -1,5 +1,5 @@
 // hello: a root command that greets the world, one subcommand that greets by name, and the
-// layer's own `help` and `completion` commands, which running the command line adds.
+// layer's own `help` and `completion` commands (the latter with scripts for all eight shells).
 #include <string>
 
 #include <wavecast/cmdline.h>
@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
       .argRule = cmdline::MinimumArgs(1),
   };
   cmdline::AddCommand(root, {&greet});
+  // Completion scripts for all eight shells rather than the default four.
+  cmdline::AddCompletionCommand(root, cmdline::kAllShells);
   // Failures are already reported on standard error; the exit status tells the shell.
   return cmdline::ExitStatus(cmdline::RunCommandLine(root, cmdline::CommandLineArgs(argc, argv)));
 }

@@ -17,7 +17,8 @@ struct CompletedCommands {
   wavecast::cmdline::Command& send;
 };
 
-// Sets the completion sources:
+// Adds the completion command with a script for each of the layer's eight shells, and sets the
+// completion sources:
 //   --rooms-file, -f   file names ending in .txt
 //   rooms join         the rooms of the rooms file, then nothing
 //   rooms create       nothing: the name is a new one
