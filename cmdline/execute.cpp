@@ -100,25 +100,18 @@ MaybeError RunWithHooks(Command& cmd, const Args& positional) {
   return std::nullopt;
 }
 
-// A run's lookup, as the rest of the run reads it.
-struct RunLookup {
-  Command* root;
-  Resolution found;
-};
-
-// The rest of a prepared run: execution of the selected command and the reports.
-RunResult FinishRun(RunLookup& run) {
-  Command& root = *run.root;
-  Resolution& found = run.found;
-  Command& selected = *found.command;
-  if (found.error) {
-    ReportLookupError(selected, *found.error);
-    return {&selected, found.error};
+// The rest of a prepared run: execution of the selected command and the reports. It reads the
+// lookup where the run holds it: moving it out first would cost every run for nothing.
+RunResult FinishRun(Command& root, Command& selected, const Args& remaining,
+                    const MaybeError& lookupError) {
+  if (lookupError) {
+    ReportLookupError(selected, *lookupError);
+    return {&selected, lookupError};
   }
 
   selected.called = true;
   if (selected.calledAsWord.empty()) selected.calledAsWord = Name(selected);
-  Outcome outcome = ExecuteCommand(selected, found.remaining);
+  Outcome outcome = ExecuteCommand(selected, remaining);
   switch (outcome.kind) {
     case Outcome::Kind::kHelpRequested:
       PrintHelp(selected);
@@ -162,11 +155,7 @@ bool PreparedRun::OutputReadByShell() const {
 RunResult PreparedRun::Finish() {
   if (root_ == nullptr || finished_) Panic("a run is finished once");
   finished_ = true;
-  RunLookup run{.root = root_,
-                .found = {.command = selected_,
-                          .remaining = std::move(remaining_),
-                          .error = std::move(lookupError_)}};
-  return FinishRun(run);
+  return FinishRun(*root_, *selected_, remaining_, lookupError_);
 }
 
 int ExitStatus(const RunResult& result) {
