@@ -23,7 +23,7 @@ RC = [
 ]
 MODE = " COMPLETING argument  " + CURSOR  # the line elvish shows under the prompt while listing
 NONE = "error: no candidates"
-CLEAR = [("Escape",), ("C-u",), ("C-l",)]
+CLEAR = [(("Escape",), " COMPLETING "), (("C-u",), None), (("C-l",), None)]
 
 CASES = [
     # elvish sorts what it lists and inserts the first; descriptions follow in parentheses.
@@ -89,8 +89,7 @@ def main():
     def start(env):
         terminal = harness.Terminal(world.sandbox, [elvish], env)
         if args.load == "prompt":
-            rt.type_keys(terminal, [LOAD, ("key", "Enter")])
-            harness.poll(lambda: terminal.lines()[-1:] == [P + CURSOR], "the prompt")
+            rt.enter(terminal, LOAD)
         return terminal
 
     def run_line(text):
