@@ -122,15 +122,15 @@ class World:
 
 
 def wait_screen(terminal, want, deadline=harness.DEADLINE):
-    """The screen once it is `want` and stays so, or the last screen seen at the deadline."""
-    want = "\n".join(want)
+    """The screen once it is `want` (or one of a list of such) and stays so, or the last screen
+    seen at the deadline."""
+    wants = ["\n".join(w) for w in (want if isinstance(want[0], list) else [want])]
     end = time.monotonic() + deadline
     while True:
         screen = terminal.screen()
-        if screen == want:
+        if screen in wants:
             time.sleep(0.5)
-            screen = terminal.screen()
-            if screen == want:
+            if terminal.screen() == screen:
                 return screen
         if time.monotonic() > end:
             return screen
@@ -245,8 +245,11 @@ def check_hang(world, start, checker, interrupt, clear_keys, want):
                           ended - began >= 9.5, True)
         if ended is not None:
             print(f"hanging program ended after {ended - started:.1f} s")
-        checker.check("hanging program: nothing offered", wait_screen(terminal, want),
-                      "\n".join(want))
+        # `want` may be a list of screens, any of which shows nothing offered.
+        wants = want if isinstance(want[0], list) else [want]
+        screen = wait_screen(terminal, wants)
+        checker.check("hanging program: nothing offered", screen,
+                      screen if screen in ["\n".join(w) for w in wants] else "\n".join(wants[0]))
     finally:
         terminal.close()
         if pid is not None and _sleeping(pid):

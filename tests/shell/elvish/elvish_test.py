@@ -108,8 +108,10 @@ def main():
             checker.check("session unchanged", rt.wait_screen(terminal, want), "\n".join(want))
         finally:
             terminal.close()
+        # Ctrl-C empties the line; elvish notes the interrupted request or not, by when it
+        # reads the key.
         rt.check_hang(world, start, checker, interrupt=True, clear_keys=CLEAR,
-                      want=[P + CURSOR])
+                      want=[[P + CURSOR], [NONE, P + CURSOR]])
         after = world.sandbox.snapshot()
         ignore = ("home/", "hang")
         checker.check("nothing is written",
