@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <wavecast/cmdline/command_flags.h>
+#include <wavecast/cmdline/command_flags_internal.h>
 #include <wavecast/cmdline/help.h>
 #include <wavecast/cmdline/lookup.h>
 #include <wavecast/cmdline/output.h>

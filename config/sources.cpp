@@ -14,6 +14,7 @@
 
 #include <wavecast/cmdline/command_flags.h>
 #include <wavecast/cmdline/complete.h>
+#include <wavecast/cmdline/flag_suggestions.h>
 #include <wavecast/cmdline/flag_values.h>
 #include <wavecast/cmdline/lookup.h>
 #include <wavecast/cmdline/output.h>
@@ -151,21 +152,7 @@ bool MayReachRootCommands(const cl::Command& root, const cl::Args& args) {
 
 // A flag back at its default, as though no source had set it.
 void RestoreDefault(cl::Flag& flag) {
-  if (auto* list = dynamic_cast<cl::StringsValue*>(flag.value.get())) {
-    std::vector<std::string> items;
-    std::string_view text = flag.defValue;
-    if (text.size() > 2) {
-      text = text.substr(1, text.size() - 2);
-      for (std::size_t comma; (comma = text.find(',')) != std::string_view::npos;) {
-        items.emplace_back(text.substr(0, comma));
-        text.remove_prefix(comma + 1);
-      }
-      items.emplace_back(text);
-    }
-    list->SetItems(std::move(items));
-    return;
-  }
-  (void)flag.value->Set(flag.defValue);
+  flag.value->Reset(flag.defValue);
 }
 
 // An empty variable counts as unset, except for a text (not a choice) or a list.

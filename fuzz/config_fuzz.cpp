@@ -100,9 +100,7 @@ void RunAgainst(std::string_view file, const cl::Args& args, const char* verb) {
   Tree& tree = FuzzTree();
   cl::StringStream out;
   cl::StringStream err;
-  cl::SetStandardStreamsForTesting(&out, &err);
-  const cl::RunResult result = cl::RunCommandLine(tree.root, args);
-  cl::SetStandardStreamsForTesting(nullptr, nullptr);
+  const cl::RunResult result = cl::RunCommandLine(tree.root, args, {.out = &out, .err = &err});
   if (result.error) {
     Require(!result.error->text.empty(), "a failed run says why", verb);
     return;

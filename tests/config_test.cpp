@@ -99,9 +99,7 @@ class ConfigTest : public ::testing::Test {
   Outcome Run(const cl::Args& args) {
     cl::StringStream out;
     cl::StringStream err;
-    cl::SetStandardStreamsForTesting(&out, &err);
-    const cl::RunResult result = cl::RunCommandLine(root_, args);
-    cl::SetStandardStreamsForTesting(nullptr, nullptr);
+    const cl::RunResult result = cl::RunCommandLine(root_, args, {.out = &out, .err = &err});
     return {out.str(), err.str(), result.error ? result.error->text : ""};
   }
 

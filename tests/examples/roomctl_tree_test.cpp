@@ -1,10 +1,8 @@
 // roomctl's tree passes the tree check, as a program's own unit test would have it.
 #include <gtest/gtest.h>
 
-#include <wavecast/cmdline/completion.h>
-#include <wavecast/cmdline/help.h>
+#include <wavecast/cmdline/execute.h>
 #include <wavecast/cmdline/tree_check.h>
-#include <wavecast/config/show.h>
 
 #include "commands.h"
 
@@ -15,10 +13,9 @@ namespace cl = wavecast::cmdline;
 TEST(RoomctlTreeTest, HasNoProblem) {
   cl::Command& root = roomctl::CommandTree();
   EXPECT_EQ(cl::CheckTree(root), "");
-  // Nor with the commands the layer and the value sources add at a run.
-  cl::AddHelpCommand(root);
-  cl::AddCompletionCommand(root);
-  wavecast::config::AddConfigCommandNow(root);
+  // Nor with the commands the layer and the value sources add at a run that lists the root's
+  // commands, as a prepared run has them.
+  const cl::PreparedRun run = cl::PrepareRun(root, {});
   EXPECT_EQ(cl::Name(*root.subcommands.back()), "config");
   EXPECT_EQ(cl::CheckTree(root), "");
 }

@@ -22,7 +22,8 @@ import tempfile
 import time
 
 SKIP = 77
-DEADLINE = 15.0  # seconds any single wait may take before the case counts as failed
+DEADLINE = 30.0  # seconds any single wait may take before the case counts as failed: generous,
+# as a busy machine or a sanitized program may be slow, and only a failing case waits it out
 
 # The files of the working folder, so that a file-name fall-back shows.
 WORK_FILES = ["alpha.txt", "beta.yaml", "gamma.json", "folder/deep.txt", "folder/inner/x"]

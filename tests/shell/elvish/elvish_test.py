@@ -23,7 +23,7 @@ RC = [
 ]
 MODE = " COMPLETING argument  " + CURSOR  # the line elvish shows under the prompt while listing
 NONE = "error: no candidates"
-CLEAR = [("Escape",), ("C-u",), ("C-l",)]
+CLEAR = [(("Escape",), " COMPLETING "), (("C-u",), None), (("C-l",), None)]
 
 CASES = [
     # elvish sorts what it lists and inserts the first; descriptions follow in parentheses.
@@ -92,8 +92,7 @@ def main():
     def start(env):
         terminal = harness.Terminal(world.sandbox, [elvish], env)
         if args.load == "prompt":
-            rt.type_keys(terminal, [LOAD, ("key", "Enter")])
-            harness.poll(lambda: terminal.lines()[-1:] == [P + CURSOR], "the prompt")
+            rt.enter(terminal, LOAD)
         return terminal
 
     def run_line(text):
@@ -112,8 +111,10 @@ def main():
             checker.check("session unchanged", rt.wait_screen(terminal, want), "\n".join(want))
         finally:
             terminal.close()
+        # Ctrl-C empties the line; elvish notes the interrupted request or not, by when it
+        # reads the key.
         rt.check_hang(world, start, checker, interrupt=True, clear_keys=CLEAR,
-                      want=[P + CURSOR])
+                      want=[[P + CURSOR], [NONE, P + CURSOR]])
         after = world.sandbox.snapshot()
         ignore = ("home/", "hang")
         checker.check("nothing is written",

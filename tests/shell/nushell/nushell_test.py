@@ -29,7 +29,7 @@ CONFIG = [
     "$env.PROMPT_INDICATOR = {|| '$ ' }",
 ]
 MENU = "| "  # nushell's prompt while its completion menu is open
-CLEAR = [("C-c",), ("C-l",)]
+CLEAR = [(("C-c",), None), (("C-l",), None)]
 
 CASES = [
     Case("commands with descriptions", ["roomctl ", TAB],
@@ -115,8 +115,7 @@ def main():
         terminal = harness.Terminal(world.sandbox, [nu], env)
         if args.load == "prompt":
             for typed in (SAVE, SOURCE):
-                rt.type_keys(terminal, [typed, ("key", "Enter")])
-                harness.poll(lambda: terminal.lines()[-1:] == [P + CURSOR], "the prompt")
+                rt.enter(terminal, typed)
         return terminal
 
     def run_line(text):

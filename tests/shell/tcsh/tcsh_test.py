@@ -19,7 +19,7 @@ import roomctl_terminal as rt  # noqa: E402
 
 WRITE = "roomctl completion tcsh > ~/.roomctl.tcsh"
 LOAD = "source ~/.roomctl.tcsh"
-CLEAR = [("C-c",), ("C-l",)]
+CLEAR = [(("C-c",), None), (("C-l",), None)]
 
 # Debian's tcsh lists the choices when a Tab press is ambiguous (autolist in /etc/csh.cshrc).
 CASES = [
@@ -27,7 +27,8 @@ CASES = [
          [P + "roomctl", "completion config     help       rooms      send       serve",
           line("roomctl ")]),
     Case("flag names", ["roomctl -", TAB],
-         [P + "roomctl -", "--config     --help       --rooms-file --verbose    -f           -h           -v",
+         [P + "roomctl -",
+          "--config     --help       --rooms-file --verbose    -f           -h           -v",
           line("roomctl -")]),
     Case("rooms each once, the one with a blank left out", ["roomctl rooms join ", TAB],
          [P + "roomctl rooms join", "alarm dev   lobby quiet", line("roomctl rooms join ")]),
@@ -57,9 +58,11 @@ CASES = [
          [line("roomctl -f folder rooms join ")], still=True),
     Case("missing rooms file: nothing", ["roomctl -f none.txt rooms join ", TAB],
          [line("roomctl -f none.txt rooms join ")], still=True),
-    # The back quotes reach the program as two words, and nothing runs them.
-    Case("a typed command substitution is not run", ["roomctl rooms join `touch ran`", TAB],
-         [line("roomctl rooms join `touch ran`")], still=True),
+    # Nothing runs the back quotes. roomctl is not always asked here, so the case waits for an
+    # x typed after the Tab: tcsh reads it once it has handled the Tab; then it is rubbed out.
+    Case("a typed command substitution is not run",
+         ["roomctl rooms join `touch ran`", TAB, "x", ("key", "BSpace")],
+         [line("roomctl rooms join `touch ran`")]),
 ]
 
 
@@ -77,8 +80,7 @@ def main():
     def start(env):
         terminal = harness.Terminal(world.sandbox, [tcsh, "-i"], env)
         if args.load == "prompt":
-            rt.type_keys(terminal, [LOAD, ("key", "Enter")])
-            harness.poll(lambda: terminal.lines()[-1:] == [P + CURSOR], "the prompt")
+            rt.enter(terminal, LOAD)
         return terminal
 
     def run_line(text):

@@ -25,15 +25,19 @@ RC = [
     "$UPDATE_COMPLETIONS_ON_KEYPRESS = False",
     "$XONSH_HISTORY_BACKEND = 'dummy'",
 ]
-CLEAR = [("C-c",), ("C-l",)]
+CLEAR = [(("C-c",), None), (("C-l",), None)]
 PAD = " " * len(P)
+
+COMMANDS = [line("roomctl "), PAD + "         completion help       send",
+            PAD + "         config     rooms      serve"]
+ROOMS = [line("roomctl rooms join "), PAD + "                    alarm    dev      quiet",
+         PAD + "                    big hall lobby"]
 
 CASES = [
     # xonsh sorts what it lists; the description of the entry chosen shows below the list.
-    Case("commands", ["roomctl ", TAB],
-         [line("roomctl "), PAD + "         completion help       send",
-          PAD + "         config     rooms      serve"]),
-    Case("the description of the chosen entry", ["roomctl ", TAB, TAB],
+    # A second Tab once the list is shown picks its first entry.
+    Case("commands", ["roomctl ", TAB], COMMANDS),
+    Case("the description of the chosen entry", ["roomctl ", TAB, ("screen", COMMANDS), TAB],
          [line("roomctl completion "),
           PAD + "         completion help       send",
           PAD + "         config     rooms      serve",
@@ -41,7 +45,8 @@ CASES = [
     Case("flag names", ["roomctl -", TAB],
          [line("roomctl -"), PAD + "          --config     --verbose    -v",
           PAD + "          --help       -f", PAD + "          --rooms-file -h"]),
-    Case("rooms each once, control characters visible", ["roomctl rooms join ", TAB, TAB],
+    Case("rooms each once, control characters visible",
+         ["roomctl rooms join ", TAB, ("screen", ROOMS), TAB],
          [line("roomctl rooms join alarm "), PAD + "                    alarm    dev      quiet",
           PAD + "                    big hall lobby", PAD + "                    " + ALARM]),
     Case("a name with a blank is inserted quoted", ["roomctl rooms join b", TAB],
@@ -86,8 +91,7 @@ def main():
     def start(env):
         terminal = harness.Terminal(world.sandbox, [xonsh, "-i"], env)
         if args.load == "prompt":
-            rt.type_keys(terminal, [LOAD, ("key", "Enter")])
-            harness.poll(lambda: terminal.lines()[-1:] == [P + CURSOR], "the prompt")
+            rt.enter(terminal, LOAD)
         return terminal
 
     def run_line(text):
