@@ -14,7 +14,8 @@ mkdir -p "$corpus" fuzz/long/artifacts fuzz/long/logs
 # The first chunk starts from the seeds and the committed corpus.
 if [ -z "$(ls -A "$corpus")" ]; then
   python3 fuzz/seeds.py
-  cp fuzz/seeds/"$target"/* "$corpus"/
+  # A target whose inputs are not command lines (config) has no seeds, only its corpus.
+  [ -d fuzz/seeds/"$target" ] && cp fuzz/seeds/"$target"/* "$corpus"/
   [ -d fuzz/corpus/"$target" ] && cp fuzz/corpus/"$target"/* "$corpus"/
 fi
 # A target with words of its own has fuzz/<target>.dict; the others splice command-line words.
