@@ -4,7 +4,132 @@
 
 namespace wavecast::cmdline {
 
+namespace {
+
+std::string_view NameOf(std::string_view use) {
+  return use.substr(0, use.find(' '));
+}
+
+bool IsHelpCommandOf(const Command& cmd) {
+  return cmd.parent != nullptr && cmd.parent->helpCommand == &cmd;
+}
+
+bool DeclaredAvailable(const DeclaredCommand& declared) {
+  return !declared.hidden && (declared.runnable || declared.hasSubcommands);
+}
+
+// The declarations that have not joined `subcommands` yet.
+std::span<const DeclaredCommand> PendingDeclarations(const Command& cmd) {
+  if (cmd.declaredJoined) return {};
+  return cmd.declaredSubcommands;
+}
+
+// Building on demand completes the definition of a command that a query is reading. Every tree
+// is made of mutable commands; only the queries see them through const references, so the one
+// place that builds from a query takes the constness off here.
+Command& Definition(const Command& cmd) {
+  return const_cast<Command&>(cmd);
+}
+
+// Runs the command's subcommands builder unless it ran already.
+void EnsureSubcommands(const Command& cmd) {
+  if (cmd.subcommandsBuilt || !cmd.subcommandsBuilder) return;
+  Command& command = Definition(cmd);
+  // Marked first: the builder adds subcommands, and adding asks for the builder again.
+  command.subcommandsBuilt = true;
+  command.subcommandsBuilder(command);
+}
+
+// Whether the command offers an available subcommand, building nothing: before its subcommands
+// builder ran, what the command says it builds.
+bool OffersSubcommands(const Command& cmd) {
+  if (!cmd.subcommandsBuilt && cmd.subcommandsBuilder) return cmd.buildsSubcommands;
+  const std::span<const DeclaredCommand> pending = PendingDeclarations(cmd);
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    const Command* built = i < cmd.builtDeclared.size() ? cmd.builtDeclared[i] : nullptr;
+    if (built != nullptr ? IsAvailable(*built) : DeclaredAvailable(pending[i])) return true;
+  }
+  return std::any_of(cmd.subcommands.begin(), cmd.subcommands.end(),
+                     [](const Command* sub) { return IsAvailable(*sub); });
+}
+
+// The command built from declaration `i` of `parent`, made and built on the first call.
+Command& BuildDeclared(Command& parent, std::size_t i) {
+  if (parent.builtDeclared.size() < parent.declaredSubcommands.size()) {
+    parent.builtDeclared.resize(parent.declaredSubcommands.size());
+  }
+  if (Command* built = parent.builtDeclared[i]) return *built;
+  const DeclaredCommand& declared = parent.declaredSubcommands[i];
+  // Built in place: a temporary Command moved into make_unique costs a few hundred
+  // instructions per command.
+  std::unique_ptr<Command> made(new Command{
+      .use = std::string(declared.use),
+      .aliases = std::vector<std::string>(declared.aliases.begin(), declared.aliases.end()),
+      .shortDesc = std::string(declared.shortDesc),
+      .hidden = declared.hidden,
+      // A build that gives the command a subcommands builder keeps what the declaration says.
+      .buildsSubcommands = declared.hasSubcommands,
+      .parent = &parent,
+  });
+  Command& cmd = *made;
+  parent.owned.push_back(std::move(made));
+  parent.builtDeclared[i] = &cmd;
+  parent.subcommandsSorted = false;
+  if (declared.build != nullptr) declared.build(cmd);
+  return cmd;
+}
+
+// Builds every declared subcommand and moves them to the front of `subcommands`, so that the
+// list holds every subcommand in adding order.
+void JoinDeclared(Command& cmd) {
+  EnsureSubcommands(cmd);
+  if (cmd.declaredJoined) return;
+  std::vector<Command*> joined;
+  joined.reserve(cmd.declaredSubcommands.size() + cmd.subcommands.size());
+  for (std::size_t i = 0; i < cmd.declaredSubcommands.size(); ++i)
+    joined.push_back(&BuildDeclared(cmd, i));
+  joined.insert(joined.end(), cmd.subcommands.begin(), cmd.subcommands.end());
+  for (const Command* sub : joined)
+    cmd.longestSubcommandName = std::max(cmd.longestSubcommandName, Name(*sub).size());
+  cmd.subcommands = std::move(joined);
+  cmd.builtDeclared.clear();
+  cmd.declaredJoined = true;
+  cmd.subcommandsSorted = false;
+}
+
+bool IsBuiltDeclared(const Command& parent, const Command* child) {
+  return std::find(parent.builtDeclared.begin(), parent.builtDeclared.end(), child) !=
+         parent.builtDeclared.end();
+}
+
+}  // namespace
+
+std::string_view ListedCommand::Name() const {
+  return built_ != nullptr ? cmdline::Name(*built_) : NameOf(declared_->use);
+}
+
+std::string_view ListedCommand::ShortDesc() const {
+  return built_ != nullptr ? std::string_view(built_->shortDesc) : declared_->shortDesc;
+}
+
+bool ListedCommand::HasNameOrAlias(std::string_view word) const {
+  if (built_ != nullptr) return cmdline::HasNameOrAlias(*built_, word);
+  return NameOf(declared_->use) == word ||
+         std::find(declared_->aliases.begin(), declared_->aliases.end(), word) !=
+             declared_->aliases.end();
+}
+
+bool ListedCommand::Available() const {
+  return built_ != nullptr ? IsAvailable(*built_) : DeclaredAvailable(*declared_);
+}
+
+bool ListedCommand::Offered() const {
+  return built_ != nullptr ? IsOffered(*built_) : DeclaredAvailable(*declared_);
+}
+
 void AddCommand(Command& parent, std::initializer_list<Command*> children) {
+  // The builder's subcommands come before the ones added later, as if it had run at once.
+  EnsureSubcommands(parent);
   for (Command* child : children) {
     if (child == &parent) Panic("Command can't be a child of itself");
     child->parent = &parent;
@@ -15,6 +140,12 @@ void AddCommand(Command& parent, std::initializer_list<Command*> children) {
 }
 
 void RemoveCommand(Command& parent, std::initializer_list<Command*> children) {
+  EnsureSubcommands(parent);
+  if (!parent.builtDeclared.empty()) {
+    for (const Command* child : children) {
+      if (IsBuiltDeclared(parent, child)) JoinDeclared(parent);
+    }
+  }
   auto removed = [&](Command* cmd) {
     return std::find(children.begin(), children.end(), cmd) != children.end();
   };
@@ -35,8 +166,7 @@ void RemoveCommand(Command& parent, std::initializer_list<Command*> children) {
 }
 
 std::string_view Name(const Command& cmd) {
-  std::string_view use = cmd.use;
-  return use.substr(0, use.find(' '));
+  return NameOf(cmd.use);
 }
 
 std::string CommandPath(const Command& cmd) {
@@ -70,14 +200,80 @@ std::string_view CalledAs(const Command& cmd) {
   return cmd.called ? std::string_view(cmd.calledAsWord) : std::string_view();
 }
 
+const std::vector<Command*>& Subcommands(Command& cmd) {
+  JoinDeclared(cmd);
+  return cmd.subcommands;
+}
+
 const std::vector<Command*>& SortedSubcommands(const Command& cmd) {
+  JoinDeclared(Definition(cmd));
+  cmd.sortedSubcommands = cmd.subcommands;
+  std::stable_sort(cmd.sortedSubcommands.begin(), cmd.sortedSubcommands.end(),
+                   [](const Command* a, const Command* b) { return Name(*a) < Name(*b); });
+  return cmd.sortedSubcommands;
+}
+
+std::vector<ListedCommand> ListSubcommands(const Command& cmd) {
+  EnsureSubcommands(cmd);
+  const std::span<const DeclaredCommand> pending = PendingDeclarations(cmd);
+  std::vector<ListedCommand> listed;
+  listed.reserve(pending.size() + cmd.subcommands.size());
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    listed.emplace_back(i < cmd.builtDeclared.size() ? cmd.builtDeclared[i] : nullptr, &pending[i]);
+  }
+  for (const Command* sub : cmd.subcommands)
+    listed.emplace_back(sub, nullptr);
+  return listed;
+}
+
+const std::vector<ListedCommand>& SortedListing(const Command& cmd) {
+  EnsureSubcommands(cmd);
   if (!cmd.subcommandsSorted) {
-    cmd.sortedSubcommands = cmd.subcommands;
-    std::stable_sort(cmd.sortedSubcommands.begin(), cmd.sortedSubcommands.end(),
-                     [](const Command* a, const Command* b) { return Name(*a) < Name(*b); });
+    cmd.sortedListing = ListSubcommands(cmd);
+    std::stable_sort(
+        cmd.sortedListing.begin(), cmd.sortedListing.end(),
+        [](const ListedCommand& a, const ListedCommand& b) { return a.Name() < b.Name(); });
     cmd.subcommandsSorted = true;
   }
-  return cmd.sortedSubcommands;
+  return cmd.sortedListing;
+}
+
+namespace {
+
+// Where the first subcommand named or aliased `word` stands: the index of its declaration, or
+// of its place in `subcommands` after them; past both when there is none.
+std::size_t FindIndex(const Command& cmd, std::string_view word) {
+  EnsureSubcommands(cmd);
+  const std::span<const DeclaredCommand> pending = PendingDeclarations(cmd);
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    const Command* built = i < cmd.builtDeclared.size() ? cmd.builtDeclared[i] : nullptr;
+    if (ListedCommand(built, &pending[i]).HasNameOrAlias(word)) return i;
+  }
+  for (std::size_t i = 0; i < cmd.subcommands.size(); ++i) {
+    if (HasNameOrAlias(*cmd.subcommands[i], word)) return pending.size() + i;
+  }
+  return pending.size() + cmd.subcommands.size();
+}
+
+}  // namespace
+
+Command* FindSubcommand(Command& cmd, std::string_view word) {
+  const std::size_t at = FindIndex(cmd, word);
+  const std::size_t declared = PendingDeclarations(cmd).size();
+  if (at < declared) return &BuildDeclared(cmd, at);
+  return at - declared < cmd.subcommands.size() ? cmd.subcommands[at - declared] : nullptr;
+}
+
+bool HasSubcommandNamed(const Command& cmd, std::string_view word) {
+  return FindIndex(cmd, word) < PendingDeclarations(cmd).size() + cmd.subcommands.size();
+}
+
+std::size_t LongestSubcommandName(const Command& cmd) {
+  EnsureSubcommands(cmd);
+  std::size_t longest = cmd.longestSubcommandName;
+  for (const DeclaredCommand& declared : PendingDeclarations(cmd))
+    longest = std::max(longest, NameOf(declared.use).size());
+  return longest;
 }
 
 bool IsRunnable(const Command& cmd) {
@@ -85,18 +281,102 @@ bool IsRunnable(const Command& cmd) {
 }
 
 bool IsAvailable(const Command& cmd) {
-  if (cmd.hidden) return false;
-  if (cmd.parent != nullptr && cmd.parent->helpCommand == &cmd) return false;
-  return IsRunnable(cmd) || HasAvailableSubcommands(cmd);
+  if (cmd.hidden || IsHelpCommandOf(cmd)) return false;
+  return IsRunnable(cmd) || OffersSubcommands(cmd);
 }
 
 bool HasAvailableSubcommands(const Command& cmd) {
-  return std::any_of(cmd.subcommands.begin(), cmd.subcommands.end(),
-                     [](const Command* sub) { return IsAvailable(*sub); });
+  EnsureSubcommands(cmd);
+  return OffersSubcommands(cmd);
+}
+
+bool HasSubcommands(const Command& cmd) {
+  EnsureSubcommands(cmd);
+  return !PendingDeclarations(cmd).empty() || !cmd.subcommands.empty();
 }
 
 bool IsOffered(const Command& sub) {
-  return IsAvailable(sub) || (sub.parent != nullptr && sub.parent->helpCommand == &sub);
+  return IsAvailable(sub) || IsHelpCommandOf(sub);
+}
+
+namespace {
+
+// As any query of the command's flags would (command_flags.cpp), which sits above this file.
+void BuildFlags(Command& cmd) {
+  if (cmd.flagsBuilt || !cmd.flagsBuilder) return;
+  cmd.flagsBuilt = true;
+  cmd.flagsBuilder(cmd);
+}
+
+}  // namespace
+
+void BuildAll(Command& root) {
+  BuildFlags(root);
+  for (Command* sub : Subcommands(root))
+    BuildAll(*sub);
+}
+
+namespace {
+
+void Mismatch(std::string& report, const Command& cmd, std::string_view what) {
+  if (!report.empty()) report += '\n';
+  report += CommandPath(cmd);
+  report += ": ";
+  report += what;
+}
+
+// Compares, at `cmd` and below, what was said for listing with what the builders built: what
+// was said is read before each level is built, what was built afterwards.
+void CheckBelow(Command& cmd, std::string& report) {
+  // The root is listed nowhere, so what it says of its builder is never read.
+  const bool hadBuilder = cmd.parent != nullptr && cmd.subcommandsBuilder && !cmd.subcommandsBuilt;
+  const bool saidBuilds = cmd.buildsSubcommands;
+  const std::span<const DeclaredCommand> declared = PendingDeclarations(cmd);
+  const std::vector<Command*>& subs = Subcommands(cmd);
+  BuildFlags(cmd);
+  if (hadBuilder && saidBuilds != OffersSubcommands(cmd)) {
+    Mismatch(report, cmd,
+             saidBuilds ? "said to build available subcommands, its builder gives none"
+                        : "said to build no available subcommand, its builder gives some");
+  }
+  // Joined, the declared commands stand first, in table order.
+  for (std::size_t i = 0; i < declared.size() && i < subs.size(); ++i) {
+    const DeclaredCommand& said = declared[i];
+    const Command& built = *subs[i];
+    if (built.use != said.use) Mismatch(report, built, "use line changed by its builder");
+    if (built.shortDesc != said.shortDesc) {
+      Mismatch(report, built, "short description changed by its builder");
+    }
+    if (!std::equal(built.aliases.begin(), built.aliases.end(), said.aliases.begin(),
+                    said.aliases.end())) {
+      Mismatch(report, built, "aliases changed by its builder");
+    }
+    if (built.hidden != said.hidden) Mismatch(report, built, "hidden mark changed by its builder");
+    if (said.runnable != IsRunnable(built)) {
+      Mismatch(report, built,
+               said.runnable ? "declared runnable, built without an action"
+                             : "declared without an action, built runnable");
+    }
+  }
+  for (Command* sub : subs)
+    CheckBelow(*sub, report);
+  for (std::size_t i = 0; i < declared.size() && i < subs.size(); ++i) {
+    if (declared[i].hasSubcommands != HasAvailableSubcommands(*subs[i])) {
+      Mismatch(report, *subs[i],
+               declared[i].hasSubcommands
+                   ? "declared with available subcommands, built without any"
+                   : "declared without available subcommands, built with some");
+    }
+  }
+}
+
+}  // namespace
+
+MaybeError CheckDeclarations(Command& root) {
+  std::string report;
+  CheckBelow(root, report);
+  if (report.empty()) return std::nullopt;
+  return Error{report};
 }
 
 }  // namespace wavecast::cmdline

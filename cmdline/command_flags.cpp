@@ -21,6 +21,17 @@ struct ComposedFlags {
 
 namespace {
 
+// Runs the command's flags builder unless it ran already. Queries that read the ancestors'
+// persistent flags run each ancestor's builder as they reach it.
+void EnsureFlags(const Command& cmd) {
+  if (cmd.flagsBuilt || !cmd.flagsBuilder) return;
+  // The tree's commands are mutable; only this query sees them as const. Marked first: the
+  // builder defines flags, and defining asks for the builder again.
+  auto& built = const_cast<Command&>(cmd);
+  built.flagsBuilt = true;
+  built.flagsBuilder(built);
+}
+
 FlagSet& Ensure(std::unique_ptr<FlagSet>& set) {
   if (!set) set = std::make_unique<FlagSet>();
   return *set;
@@ -37,11 +48,15 @@ const FlagSet& NoFlags() {
 
 // Without persistent flags on the command or above it, composition adds nothing: the command's
 // own set serves as its flag set and its local flags, at no cost on the hot path.
+// It also runs the flags builders of the command and its ancestors, which every composed set
+// reads.
 bool InheritsNothing(const Command& cmd) {
+  bool nothing = true;
   for (const Command* c = &cmd; c != nullptr; c = c->parent) {
-    if (Size(c->persistentFlagSet.get()) != 0) return false;
+    EnsureFlags(*c);
+    if (Size(c->persistentFlagSet.get()) != 0) nothing = false;
   }
-  return true;
+  return nothing;
 }
 
 bool UpToDate(const ComposedFlags& composed, const Command& cmd) {
@@ -109,10 +124,12 @@ FlagSet& ParsedSet(Command& cmd) {
 }  // namespace
 
 FlagSet& Flags(Command& cmd) {
+  EnsureFlags(cmd);
   return Ensure(cmd.flagSet);
 }
 
 FlagSet& PersistentFlags(Command& cmd) {
+  EnsureFlags(cmd);
   return Ensure(cmd.persistentFlagSet);
 }
 
@@ -142,6 +159,7 @@ FlagSet LocalNonPersistentFlags(const Command& cmd) {
 }
 
 Flag* FindCommandFlag(const Command& cmd, std::string_view name) {
+  EnsureFlags(cmd);
   if (cmd.flagSet) {
     if (Flag* flag = cmd.flagSet->Lookup(name)) return flag;
   }
@@ -151,6 +169,7 @@ Flag* FindCommandFlag(const Command& cmd, std::string_view name) {
   // The nearest ancestor's, as the composed set would have it, without composing: a lookup
   // that finds one flag must not pay for rebuilding all the sets.
   for (const Command* a = cmd.parent; a != nullptr; a = a->parent) {
+    EnsureFlags(*a);
     if (!a->persistentFlagSet) continue;
     if (Flag* flag = a->persistentFlagSet->Lookup(name)) return flag;
   }

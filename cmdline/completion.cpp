@@ -229,10 +229,7 @@ std::string VariableSafeName(std::string_view programName) {
 }
 
 void AddCompletionCommand(Command& root) {
-  if (root.subcommands.empty()) return;
-  for (const Command* sub : root.subcommands) {
-    if (HasNameOrAlias(*sub, "completion")) return;
-  }
+  if (!HasSubcommands(root) || HasSubcommandNamed(root, "completion")) return;
   auto settings = std::make_shared<ScriptSettings>();
   settings->out = &OutOrStdout(root);
 

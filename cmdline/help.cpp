@@ -52,12 +52,14 @@ Completions HelpTopics(Command& helpCmd, const Args& words, std::string_view toC
   Completions result{.candidates = {}, .directive = Directive::kNoFileComp};
   Resolution found = ResolveCommand(Root(helpCmd), words);
   if (found.error) return result;
-  Command& topic = *found.command;
-  for (Command* sub : SortedSubcommands(topic)) {
-    if (!IsOffered(*sub)) continue;
-    std::string_view name = Name(*sub);
+  for (const ListedCommand& sub : SortedListing(*found.command)) {
+    if (!sub.Offered()) continue;
+    std::string_view name = sub.Name();
     if (name.starts_with(toComplete)) {
-      result.candidates.push_back(std::string(name) + "\t" + sub->shortDesc);
+      std::string candidate(name);
+      candidate += '\t';
+      candidate += sub.ShortDesc();
+      result.candidates.push_back(std::move(candidate));
     }
   }
   return result;
@@ -109,10 +111,11 @@ std::string RenderUsage(const Command& cmd) {
   }
   if (listsCommands) {
     text += "\n\nAvailable Commands:";
-    const std::size_t width = std::max(kMinNameColumn, cmd.longestSubcommandName);
-    for (const Command* sub : SortedSubcommands(cmd)) {
-      if (!IsOffered(*sub)) continue;
-      text += "\n  " + Padded(Name(*sub), width) + " " + sub->shortDesc;
+    const std::size_t width = std::max(kMinNameColumn, LongestSubcommandName(cmd));
+    for (const ListedCommand& sub : SortedListing(cmd)) {
+      if (!sub.Offered()) continue;
+      text += "\n  " + Padded(sub.Name(), width) + " ";
+      text += sub.ShortDesc();
     }
   }
   if (const FlagSet& local = LocalFlags(cmd); local.HasAvailableFlags()) {
@@ -138,7 +141,7 @@ std::string RenderHelp(const Command& cmd) {
     text += TrimTrailingSpace(description);
     text += "\n\n";
   }
-  if (IsRunnable(cmd) || !cmd.subcommands.empty()) text += RenderUsage(cmd);
+  if (IsRunnable(cmd) || HasSubcommands(cmd)) text += RenderUsage(cmd);
   return text;
 }
 
@@ -158,7 +161,7 @@ std::string UsageText(const Command& cmd) {
 }
 
 void AddHelpCommand(Command& root) {
-  if (root.subcommands.empty()) return;
+  if (!HasSubcommands(root)) return;
   if (root.helpCommand == nullptr) {
     // Built in place: a temporary Command moved into make_unique costs a few hundred
     // instructions of start-up per command.

@@ -67,13 +67,6 @@ std::size_t FirstCommandWord(const Command& cmd, const Args& args) {
   return args.size();
 }
 
-Command* FindSubcommand(const Command& cmd, std::string_view word) {
-  for (Command* sub : cmd.subcommands) {
-    if (HasNameOrAlias(*sub, word)) return sub;
-  }
-  return nullptr;
-}
-
 std::string SuggestionBlock(Command& cmd, std::string_view word) {
   std::vector<std::string> names = SuggestCommands(cmd, word);
   if (names.empty()) return {};
@@ -85,7 +78,7 @@ std::string SuggestionBlock(Command& cmd, std::string_view word) {
 
 // `word` is the first command word left after the command's path.
 MaybeError DefaultArgCheck(Command& cmd, std::string_view word) {
-  if (cmd.subcommands.empty() || cmd.parent != nullptr) return std::nullopt;
+  if (cmd.parent != nullptr || !HasSubcommands(cmd)) return std::nullopt;
   return Error{"unknown command " + Quote(word) + " for " + Quote(CommandPath(cmd)) +
                SuggestionBlock(cmd, word)};
 }
@@ -118,9 +111,9 @@ std::vector<std::string> SuggestCommands(Command& cmd, std::string_view typed) {
   const auto threshold = static_cast<std::size_t>(cmd.suggestionThreshold);
   const std::string lowerTyped = ToLower(typed);
   std::vector<std::string> names;
-  for (const Command* sub : cmd.subcommands) {
-    if (!IsAvailable(*sub)) continue;
-    std::string_view name = Name(*sub);
+  for (const ListedCommand& sub : ListSubcommands(cmd)) {
+    if (!sub.Available()) continue;
+    std::string_view name = sub.Name();
     if (EditDistance(typed, name) <= threshold || ToLower(name).starts_with(lowerTyped)) {
       names.emplace_back(name);
     }

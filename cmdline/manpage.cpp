@@ -86,7 +86,7 @@ void AppendCommand(const Command& cmd, std::string& page) {
 
 void PrepareManPage(Command& root) {
   AttachHelp(root);
-  for (Command* sub : root.subcommands) {
+  for (Command* sub : Subcommands(root)) {
     if (IsOffered(*sub)) PrepareManPage(*sub);
   }
 }
