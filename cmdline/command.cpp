@@ -10,6 +10,18 @@ std::string_view NameOf(std::string_view use) {
   return use.substr(0, use.find(' '));
 }
 
+// Whether `word` is the name of the use line `use`, without finding the name first: lookup
+// compares a word with every name of a level, and a large tree has hundreds there.
+bool IsNameOf(std::string_view use, std::string_view word) {
+  return use.starts_with(word) && (use.size() == word.size() || use[word.size()] == ' ') &&
+         word.find(' ') == std::string_view::npos;
+}
+
+bool DeclaresNameOrAlias(const DeclaredCommand& declared, std::string_view word) {
+  return IsNameOf(declared.use, word) || std::find(declared.aliases.begin(), declared.aliases.end(),
+                                                   word) != declared.aliases.end();
+}
+
 bool IsHelpCommandOf(const Command& cmd) {
   return cmd.parent != nullptr && cmd.parent->helpCommand == &cmd;
 }
@@ -114,9 +126,7 @@ std::string_view ListedCommand::ShortDesc() const {
 
 bool ListedCommand::HasNameOrAlias(std::string_view word) const {
   if (built_ != nullptr) return cmdline::HasNameOrAlias(*built_, word);
-  return NameOf(declared_->use) == word ||
-         std::find(declared_->aliases.begin(), declared_->aliases.end(), word) !=
-             declared_->aliases.end();
+  return DeclaresNameOrAlias(*declared_, word);
 }
 
 bool ListedCommand::Available() const {
@@ -246,8 +256,8 @@ std::size_t FindIndex(const Command& cmd, std::string_view word) {
   EnsureSubcommands(cmd);
   const std::span<const DeclaredCommand> pending = PendingDeclarations(cmd);
   for (std::size_t i = 0; i < pending.size(); ++i) {
-    const Command* built = i < cmd.builtDeclared.size() ? cmd.builtDeclared[i] : nullptr;
-    if (ListedCommand(built, &pending[i]).HasNameOrAlias(word)) return i;
+    // A built command keeps its declared names (the declaration check holds builders to it).
+    if (DeclaresNameOrAlias(pending[i], word)) return i;
   }
   for (std::size_t i = 0; i < cmd.subcommands.size(); ++i) {
     if (HasNameOrAlias(*cmd.subcommands[i], word)) return pending.size() + i;

@@ -182,7 +182,7 @@ void AttachHelp(Command& cmd) {
   std::string_view name = Name(cmd);
   std::string usage = "help for ";
   usage += name.empty() ? std::string_view("this command") : name;
-  DefineBoolFlag(Flags(cmd), "help", "h", false, std::move(usage)).layerFlag = true;
+  DefineBoolFlag(Flags(cmd), "help", "h", false, usage).layerFlag = true;
 }
 
 MaybeError ParseCommandFlags(Command& cmd, const Args& args) {

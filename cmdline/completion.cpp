@@ -212,9 +212,17 @@ std::unique_ptr<Command> MakeShellCommand(const ShellRow& row, std::string_view 
       .argRule = NoArgs(),
       .argCompletion = NoMoreCompletions,
       .flagsInUseLine = row.flagsInUseLine,
+      // Only a run that reads a shell's flags defines them. The switch is shared, so defining
+      // one shell's flag late keeps what another shell's flag has set. The actions keep the
+      // settings alive, and with them the tree.
+      .flagsBuilder =
+          [storage = &settings->noDescriptions](Command& self) {
+            const bool set = *storage;
+            DefineBoolFlag(Flags(self), "no-descriptions", "", false,
+                           "disable completion descriptions", storage);
+            *storage = set;
+          },
   });
-  DefineBoolFlag(Flags(*cmd), "no-descriptions", "", false, "disable completion descriptions",
-                 &settings->noDescriptions);
   return cmd;
 }
 

@@ -43,16 +43,17 @@ MaybeError ConversionDetail(std::string_view conversion, std::string_view text,
   return Error{std::string(conversion) + ": parsing " + Quote(text) + ": " + std::string(reason)};
 }
 
-Flag& DefineValueFlag(FlagSet& set, std::string name, std::string shorthand, std::string usage,
-                      std::unique_ptr<FlagValue> value) {
-  auto flag = std::make_unique<Flag>();
-  flag->name = std::move(name);
-  flag->shorthand = std::move(shorthand);
-  flag->usage = std::move(usage);
-  flag->defValue = value->String();
-  flag->value = std::move(value);
-  // No no-value default: the flag always takes a value.
-  return set.Own(std::move(flag));
+Flag& DefineValueFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                      std::string_view usage, std::unique_ptr<FlagValue> value) {
+  // Each text is made once, in place. No no-value default: the flag always takes a value.
+  std::string defValue = value->String();
+  return set.Own(std::unique_ptr<Flag>(new Flag{
+      .name = std::string(name),
+      .shorthand = std::string(shorthand),
+      .usage = std::string(usage),
+      .value = std::move(value),
+      .defValue = std::move(defValue),
+  }));
 }
 
 const Flag& FlagToRead(Command& cmd, std::string_view name) {
@@ -120,32 +121,34 @@ MaybeError StringsValue::Append(std::string_view text) {
   return std::nullopt;
 }
 
-Flag& DefineStringFlag(FlagSet& set, std::string name, std::string shorthand,
-                       std::string defaultValue, std::string usage, std::string* storage) {
-  return internal::DefineValueFlag(set, std::move(name), std::move(shorthand), std::move(usage),
-                                   std::make_unique<StringValue>(storage, std::move(defaultValue)));
+Flag& DefineStringFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                       std::string_view defaultValue, std::string_view usage,
+                       std::string* storage) {
+  return internal::DefineValueFlag(
+      set, name, shorthand, usage,
+      std::make_unique<StringValue>(storage, std::string(defaultValue)));
 }
 
-Flag& DefineIntFlag(FlagSet& set, std::string name, std::string shorthand,
-                    std::int64_t defaultValue, std::string usage, std::int64_t* storage) {
-  return internal::DefineValueFlag(set, std::move(name), std::move(shorthand), std::move(usage),
+Flag& DefineIntFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                    std::int64_t defaultValue, std::string_view usage, std::int64_t* storage) {
+  return internal::DefineValueFlag(set, name, shorthand, usage,
                                    std::make_unique<IntValue>(storage, defaultValue));
 }
 
-Flag& DefineStringsFlag(FlagSet& set, std::string name, std::string shorthand,
-                        std::vector<std::string> defaultValue, std::string usage,
+Flag& DefineStringsFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                        std::vector<std::string> defaultValue, std::string_view usage,
                         std::vector<std::string>* storage) {
   return internal::DefineValueFlag(
-      set, std::move(name), std::move(shorthand), std::move(usage),
+      set, name, shorthand, usage,
       std::make_unique<StringsValue>(storage, std::move(defaultValue)));
 }
 
-Flag& DefineChoiceFlag(FlagSet& set, std::string name, std::string shorthand,
-                       std::vector<std::string> choices, std::string defaultValue,
-                       std::string usage, std::string* storage) {
+Flag& DefineChoiceFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                       std::vector<std::string> choices, std::string_view defaultValue,
+                       std::string_view usage, std::string* storage) {
   return internal::DefineValueFlag(
-      set, std::move(name), std::move(shorthand), std::move(usage),
-      std::make_unique<ChoiceValue>(std::move(choices), storage, std::move(defaultValue)));
+      set, name, shorthand, usage,
+      std::make_unique<ChoiceValue>(std::move(choices), storage, std::string(defaultValue)));
 }
 
 bool GetBool(Command& cmd, std::string_view name) {

@@ -96,19 +96,21 @@ class StringsValue final : public FlagValue {
 
 // Define functions: a flag of the kind in `set`, its value in `storage` when given, else in
 // storage of its own, set to the default. The flag takes a value: written alone it takes the
-// next word.
+// next word. The flag keeps copies of the texts.
 //   DefineIntFlag(Flags(serve), "port", "p", 8080, "port to listen on").required = true;
-Flag& DefineStringFlag(FlagSet& set, std::string name, std::string shorthand,
-                       std::string defaultValue, std::string usage, std::string* storage = nullptr);
-Flag& DefineIntFlag(FlagSet& set, std::string name, std::string shorthand,
-                    std::int64_t defaultValue, std::string usage, std::int64_t* storage = nullptr);
-Flag& DefineStringsFlag(FlagSet& set, std::string name, std::string shorthand,
-                        std::vector<std::string> defaultValue, std::string usage,
+Flag& DefineStringFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                       std::string_view defaultValue, std::string_view usage,
+                       std::string* storage = nullptr);
+Flag& DefineIntFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                    std::int64_t defaultValue, std::string_view usage,
+                    std::int64_t* storage = nullptr);
+Flag& DefineStringsFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                        std::vector<std::string> defaultValue, std::string_view usage,
                         std::vector<std::string>* storage = nullptr);
 // The default need not be among the choices (an empty default stands for "not given").
-Flag& DefineChoiceFlag(FlagSet& set, std::string name, std::string shorthand,
-                       std::vector<std::string> choices, std::string defaultValue,
-                       std::string usage, std::string* storage = nullptr);
+Flag& DefineChoiceFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                       std::vector<std::string> choices, std::string_view defaultValue,
+                       std::string_view usage, std::string* storage = nullptr);
 
 // The parsed value of the command's flag `name`, found as FindCommandFlag finds it (its own
 // flags, then the inherited ones); one reader per kind, and a choice reads as a string. A name
@@ -130,8 +132,8 @@ std::string_view WithoutPlus(std::string_view text);
 MaybeError ConversionDetail(std::string_view conversion, std::string_view text,
                             std::string_view digits, std::from_chars_result result);
 // Owns a new flag that takes a value, with `value` already holding its default.
-Flag& DefineValueFlag(FlagSet& set, std::string name, std::string shorthand, std::string usage,
-                      std::unique_ptr<FlagValue> value);
+Flag& DefineValueFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                      std::string_view usage, std::unique_ptr<FlagValue> value);
 // The command's flag `name`, or the program stops.
 const Flag& FlagToRead(Command& cmd, std::string_view name);
 [[noreturn]] void WrongKind(const Flag& flag, std::string_view kind);

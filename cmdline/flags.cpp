@@ -37,6 +37,12 @@ std::vector<Flag*>::const_iterator FirstNotBefore(const std::vector<Flag*>& byNa
 }  // namespace
 
 void FlagSet::Add(Flag& flag) {
+  // A command's set holds a handful of flags: room for them at once, rather than growth one
+  // allocation at a time (the arena keeps every buffer that growth leaves behind).
+  if (ordered_.empty()) {
+    byName_.reserve(kTypicalFlags);
+    ordered_.reserve(kTypicalFlags);
+  }
   const auto at = FirstNotBefore(byName_, flag.name);
   if (at != byName_.end() && (*at)->name == flag.name) Panic("flag redefined: " + flag.name);
   if (flag.shorthand.size() > 1) {
@@ -59,6 +65,7 @@ void FlagSet::AddAll(const FlagSet& other) {
 Flag& FlagSet::Own(std::unique_ptr<Flag> flag) {
   Flag& ref = *flag;
   Add(ref);
+  if (owned_.empty()) owned_.reserve(kTypicalFlags);
   owned_.push_back(std::move(flag));
   return ref;
 }
@@ -94,21 +101,17 @@ bool FlagSet::HasAvailableFlags() const {
   return std::any_of(ordered_.begin(), ordered_.end(), [](const Flag* f) { return IsListed(*f); });
 }
 
-Flag& DefineBoolFlag(FlagSet& set, std::string name, std::string shorthand, bool defaultValue,
-                     std::string usage, bool* storage) {
-  auto flag = std::make_unique<Flag>();
-  if (storage == nullptr) {
-    flag->ownStorage = std::make_unique<bool>();
-    storage = flag->ownStorage.get();
-  }
-  *storage = defaultValue;
-  flag->name = std::move(name);
-  flag->shorthand = std::move(shorthand);
-  flag->usage = std::move(usage);
-  flag->value = std::make_unique<BoolValue>(storage);
-  flag->defValue = flag->value->String();
-  flag->noOptDefVal = "true";
-  return set.Own(std::move(flag));
+Flag& DefineBoolFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                     bool defaultValue, std::string_view usage, bool* storage) {
+  // Each text is made once, in place.
+  return set.Own(std::unique_ptr<Flag>(new Flag{
+      .name = std::string(name),
+      .shorthand = std::string(shorthand),
+      .usage = std::string(usage),
+      .value = std::make_unique<BoolValue>(storage, defaultValue),
+      .defValue = defaultValue ? "true" : "false",
+      .noOptDefVal = "true",
+  }));
 }
 
 std::string DisplayName(const Flag& flag) {

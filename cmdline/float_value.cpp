@@ -24,9 +24,9 @@ MaybeError FloatValue::Set(std::string_view text) {
   return error;
 }
 
-Flag& DefineFloatFlag(FlagSet& set, std::string name, std::string shorthand, double defaultValue,
-                      std::string usage, double* storage) {
-  return internal::DefineValueFlag(set, std::move(name), std::move(shorthand), std::move(usage),
+Flag& DefineFloatFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                      double defaultValue, std::string_view usage, double* storage) {
+  return internal::DefineValueFlag(set, name, shorthand, usage,
                                    std::make_unique<FloatValue>(storage, defaultValue));
 }
 

@@ -29,8 +29,8 @@ class FloatValue final : public FlagValue {
   double own_ = 0;
 };
 
-Flag& DefineFloatFlag(FlagSet& set, std::string name, std::string shorthand, double defaultValue,
-                      std::string usage, double* storage = nullptr);
+Flag& DefineFloatFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                      double defaultValue, std::string_view usage, double* storage = nullptr);
 
 // The parsed value of the command's float flag `name`, as GetInt reads an int flag.
 double GetFloat(Command& cmd, std::string_view name);
