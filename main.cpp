@@ -1,5 +1,5 @@
 // The program's entry point: the start-up log line, then the command line.
-#include "logging/main.h"
+#include "wavecast/logging/main.h"
 
 #include "cli/root.h"
 

@@ -9,13 +9,13 @@
 
 #include "cli/root.h"
 #include "cli/version.h"
-#include "cmdline/command.h"
-#include "cmdline/command_flags.h"
-#include "cmdline/complete.h"
-#include "cmdline/completion.h"
-#include "cmdline/help.h"
-#include "cmdline/lookup.h"
-#include "cmdline/stream.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/completion.h"
+#include "wavecast/cmdline/help.h"
+#include "wavecast/cmdline/lookup.h"
+#include "wavecast/cmdline/stream.h"
 
 namespace wavecast {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "cli/version.h"
-#include "cmdline/execute.h"
+#include "wavecast/cmdline/execute.h"
 
 namespace wavecast::cli {
 

@@ -2,7 +2,7 @@
 // command line and turns its outcome into the exit status.
 #pragma once
 
-#include "cmdline/command.h"
+#include "wavecast/cmdline/command.h"
 
 namespace wavecast::cli {
 

@@ -1,7 +1,7 @@
 // The `version` command, which prints the program's version line.
 #pragma once
 
-#include "cmdline/command.h"
+#include "wavecast/cmdline/command.h"
 
 namespace wavecast::cli {
 

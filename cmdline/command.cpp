@@ -1,4 +1,4 @@
-#include "cmdline/command.h"
+#include "wavecast/cmdline/command.h"
 
 #include <algorithm>
 

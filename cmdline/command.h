@@ -22,10 +22,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdline/completions.h"
-#include "cmdline/error.h"
-#include "cmdline/flags.h"
-#include "cmdline/stream.h"
+#include "wavecast/cmdline/completions.h"
+#include "wavecast/cmdline/error.h"
+#include "wavecast/cmdline/flags.h"
+#include "wavecast/cmdline/stream.h"
 
 namespace wavecast::cmdline {
 

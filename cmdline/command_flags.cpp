@@ -1,4 +1,4 @@
-#include "cmdline/command_flags.h"
+#include "wavecast/cmdline/command_flags.h"
 
 #include <algorithm>
 #include <string>

@@ -12,8 +12,8 @@
 
 #include <string_view>
 
-#include "cmdline/command.h"
-#include "cmdline/flags.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/flags.h"
 
 namespace wavecast::cmdline {
 

@@ -1,4 +1,4 @@
-#include "cmdline/complete.h"
+#include "wavecast/cmdline/complete.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
-#include "cmdline/command_flags.h"
-#include "cmdline/output.h"
-#include "cmdline/text.h"
-#include "cmdline/word.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/output.h"
+#include "wavecast/cmdline/text.h"
+#include "wavecast/cmdline/word.h"
 
 namespace wavecast::cmdline {
 
@@ -309,9 +309,23 @@ void WriteResponse(const Command& completed, const Completions& completions, boo
       }
       if (activeHelpDisabled) continue;
     }
-    if (!descriptions) line = line.substr(0, line.find('\t'));
-    line = TrimSpace(line.substr(0, line.find('\n')));
-    out += line;
+    line = line.substr(0, line.find('\n'));
+    // A candidate with a tab but no name offers nothing to insert: trimmed whole, its
+    // description would stand in for the name. Its tab is then in the white space trimmed off.
+    std::string_view text;
+    bool nameless = false;
+    if (descriptions) {
+      text = TrimSpace(line);
+      const auto lead =
+          text.empty() ? line.size() : static_cast<std::size_t>(text.data() - line.data());
+      nameless = line.substr(0, lead).find('\t') != std::string_view::npos;
+    } else {
+      const std::size_t tab = line.find('\t');
+      text = TrimSpace(line.substr(0, tab));
+      nameless = text.empty() && tab != std::string_view::npos;
+    }
+    if (nameless) continue;
+    out += text;
     out += '\n';
   }
   out += ':';
@@ -330,7 +344,9 @@ void ReportCompletionError(std::string_view message) {
   line += message;
   const char* path = std::getenv("BASH_COMP_DEBUG_FILE");
   if (path != nullptr && *path != '\0') {
-    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Not waiting on open: a FIFO without a reader then fails to open and is skipped like any
+    // other file that cannot be opened, instead of blocking the Tab press.
+    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd >= 0) {
       MaybeError error = FdStream(fd, path).Write(line);
       ::close(fd);

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdline/command.h"
-#include "cmdline/completions.h"
-#include "cmdline/lookup.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/completions.h"
+#include "wavecast/cmdline/lookup.h"
 
 namespace wavecast::cmdline {
 
@@ -60,7 +60,8 @@ CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_
 
 // Writes the answer: each candidate as a line on `completed`'s output stream (active-help lines
 // dropped when active help is off, descriptions dropped when `descriptions` is false, first
-// line only, trimmed), then ":<directive>", then the closing line on its error stream.
+// line only, trimmed; a candidate with a tab but no name before it dropped), then
+// ":<directive>", then the closing line on its error stream.
 void WriteResponse(const Command& completed, const Completions& completions, bool descriptions);
 
 }  // namespace wavecast::cmdline

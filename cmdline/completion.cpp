@@ -1,15 +1,15 @@
-#include "cmdline/completion.h"
+#include "wavecast/cmdline/completion.h"
 
 #include <array>
 #include <memory>
 #include <span>
 
-#include "cmdline/command_flags.h"
-#include "cmdline/complete.h"
-#include "cmdline/lookup.h"
-#include "cmdline/output.h"
-#include "cmdline/script_template.h"
-#include "cmdline/script_texts.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/lookup.h"
+#include "wavecast/cmdline/output.h"
+#include "wavecast/cmdline/script_template.h"
+#include "wavecast/cmdline/script_texts.h"
 
 namespace wavecast::cmdline {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "cmdline/command.h"
-#include "cmdline/stream.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/stream.h"
 
 namespace wavecast::cmdline {
 

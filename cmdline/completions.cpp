@@ -1,4 +1,4 @@
-#include "cmdline/completions.h"
+#include "wavecast/cmdline/completions.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "cmdline/error.h"
+#include "wavecast/cmdline/error.h"
 
 #include <unistd.h>
 

@@ -1,16 +1,16 @@
-#include "cmdline/execute.h"
+#include "wavecast/cmdline/execute.h"
 
 #include <optional>
 #include <variant>
 
-#include "cmdline/command_flags.h"
-#include "cmdline/complete.h"
-#include "cmdline/completion.h"
-#include "cmdline/help.h"
-#include "cmdline/lookup.h"
-#include "cmdline/output.h"
-#include "cmdline/process_args.h"
-#include "cmdline/text.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/completion.h"
+#include "wavecast/cmdline/help.h"
+#include "wavecast/cmdline/lookup.h"
+#include "wavecast/cmdline/output.h"
+#include "wavecast/cmdline/process_args.h"
+#include "wavecast/cmdline/text.h"
 
 namespace wavecast::cmdline {
 

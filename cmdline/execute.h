@@ -3,8 +3,8 @@
 // the action and reporting every failure.
 #pragma once
 
-#include "cmdline/command.h"
-#include "cmdline/lookup.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/lookup.h"
 
 namespace wavecast::cmdline {
 

@@ -1,11 +1,11 @@
-#include "cmdline/flag_values.h"
+#include "wavecast/cmdline/flag_values.h"
 
 #include <memory>
 #include <system_error>
 #include <utility>
 
-#include "cmdline/command_flags.h"
-#include "cmdline/text.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/text.h"
 
 namespace wavecast::cmdline {
 

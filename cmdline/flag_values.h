@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "cmdline/command.h"
-#include "cmdline/flags.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/flags.h"
 
 namespace wavecast::cmdline {
 

@@ -1,9 +1,9 @@
-#include "cmdline/flags.h"
+#include "wavecast/cmdline/flags.h"
 
 #include <algorithm>
 
-#include "cmdline/text.h"
-#include "cmdline/word.h"
+#include "wavecast/cmdline/text.h"
+#include "wavecast/cmdline/word.h"
 
 namespace wavecast::cmdline {
 

@@ -15,8 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "cmdline/completions.h"
-#include "cmdline/error.h"
+#include "wavecast/cmdline/completions.h"
+#include "wavecast/cmdline/error.h"
 
 namespace wavecast::cmdline {
 

@@ -1,10 +1,10 @@
-#include "cmdline/float_value.h"
+#include "wavecast/cmdline/float_value.h"
 
 #include <charconv>
 #include <memory>
 #include <utility>
 
-#include "cmdline/flag_values.h"
+#include "wavecast/cmdline/flag_values.h"
 
 namespace wavecast::cmdline {
 

@@ -1,11 +1,11 @@
-#include "cmdline/help.h"
+#include "wavecast/cmdline/help.h"
 
 #include <algorithm>
 
-#include "cmdline/command_flags.h"
-#include "cmdline/lookup.h"
-#include "cmdline/output.h"
-#include "cmdline/text.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/lookup.h"
+#include "wavecast/cmdline/output.h"
+#include "wavecast/cmdline/text.h"
 
 namespace wavecast::cmdline {
 

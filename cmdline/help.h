@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "cmdline/command.h"
-#include "cmdline/flags.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/flags.h"
 
 namespace wavecast::cmdline {
 

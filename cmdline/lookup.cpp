@@ -1,11 +1,11 @@
-#include "cmdline/lookup.h"
+#include "wavecast/cmdline/lookup.h"
 
 #include <algorithm>
 #include <numeric>
 
-#include "cmdline/command_flags.h"
-#include "cmdline/text.h"
-#include "cmdline/word.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/text.h"
+#include "wavecast/cmdline/word.h"
 
 namespace wavecast::cmdline {
 

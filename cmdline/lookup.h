@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdline/command.h"
+#include "wavecast/cmdline/command.h"
 
 namespace wavecast::cmdline {
 

@@ -1,11 +1,11 @@
-#include "cmdline/manpage.h"
+#include "wavecast/cmdline/manpage.h"
 
 #include <vector>
 
-#include "cmdline/command_flags.h"
-#include "cmdline/complete.h"
-#include "cmdline/lookup.h"
-#include "cmdline/text.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/lookup.h"
+#include "wavecast/cmdline/text.h"
 
 namespace wavecast::cmdline {
 

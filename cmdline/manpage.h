@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "cmdline/command.h"
+#include "wavecast/cmdline/command.h"
 
 namespace wavecast::cmdline {
 

@@ -1,4 +1,4 @@
-#include "cmdline/output.h"
+#include "wavecast/cmdline/output.h"
 
 #include <cstdlib>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "cmdline/command.h"
+#include "wavecast/cmdline/command.h"
 
 namespace wavecast::cmdline {
 

@@ -1,4 +1,4 @@
-#include "cmdline/process_args.h"
+#include "wavecast/cmdline/process_args.h"
 
 // Any C library header brings in the macros that name the library.
 #include <cstdlib>

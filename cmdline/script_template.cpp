@@ -1,6 +1,6 @@
-#include "cmdline/script_template.h"
+#include "wavecast/cmdline/script_template.h"
 
-#include "cmdline/error.h"
+#include "wavecast/cmdline/error.h"
 
 namespace wavecast::cmdline {
 

@@ -1,4 +1,4 @@
-#include "cmdline/stream.h"
+#include "wavecast/cmdline/stream.h"
 
 #include <unistd.h>
 

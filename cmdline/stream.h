@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "cmdline/error.h"
+#include "wavecast/cmdline/error.h"
 
 namespace wavecast::cmdline {
 

@@ -1,11 +1,11 @@
-#include "cmdline/text.h"
+#include "wavecast/cmdline/text.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <span>
 
-#include "cmdline/unicode_tables.h"
+#include "wavecast/cmdline/unicode_tables.h"
 
 namespace wavecast::cmdline {
 namespace {

@@ -4,7 +4,7 @@
 // which runs unicode_gen <unicode-dir> cmdline/unicode_tables.cpp, <unicode-dir> being
 // WAVECAST_UNICODE_DIR (default /usr/share/unicode, Debian package unicode-data).
 
-#include "cmdline/unicode_tables.h"
+#include "wavecast/cmdline/unicode_tables.h"
 
 namespace wavecast::cmdline::unicode {
 namespace {

@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "cmdline/flags.h"
 #include "fuzz/fuzz_input.h"
+#include "wavecast/cmdline/flags.h"
 
 namespace wavecast::fuzz {
 namespace {

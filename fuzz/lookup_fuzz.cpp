@@ -15,12 +15,12 @@
 
 #include "cli/root.h"
 #include "cli/version.h"
-#include "cmdline/command_flags.h"
-#include "cmdline/execute.h"
-#include "cmdline/help.h"
-#include "cmdline/lookup.h"
-#include "cmdline/text.h"
 #include "fuzz/fuzz_input.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/execute.h"
+#include "wavecast/cmdline/help.h"
+#include "wavecast/cmdline/lookup.h"
+#include "wavecast/cmdline/text.h"
 
 namespace wavecast::fuzz {
 namespace {

@@ -28,12 +28,12 @@
 
 #include "cli/root.h"
 #include "cli/version.h"
-#include "cmdline/complete.h"
-#include "cmdline/execute.h"
-#include "cmdline/help.h"
-#include "cmdline/output.h"
-#include "cmdline/stream.h"
 #include "fuzz/fuzz_input.h"
+#include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/execute.h"
+#include "wavecast/cmdline/help.h"
+#include "wavecast/cmdline/output.h"
+#include "wavecast/cmdline/stream.h"
 
 namespace wavecast::fuzz {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdline/text.h"
 #include "fuzz/fuzz_input.h"
+#include "wavecast/cmdline/text.h"
 
 namespace wavecast::fuzz {
 namespace {

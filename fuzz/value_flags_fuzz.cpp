@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdline/flag_values.h"
-#include "cmdline/flags.h"
-#include "cmdline/float_value.h"
 #include "fuzz/fuzz_input.h"
+#include "wavecast/cmdline/flag_values.h"
+#include "wavecast/cmdline/flags.h"
+#include "wavecast/cmdline/float_value.h"
 
 namespace wavecast::fuzz {
 namespace {

@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "logging/local_time.h"
-#include "logging/zone.h"
 #include "tests/c_library_time.h"
+#include "wavecast/logging/local_time.h"
+#include "wavecast/logging/zone.h"
 
 namespace wavecast::fuzz {
 namespace {

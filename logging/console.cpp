@@ -1,4 +1,4 @@
-#include "logging/console.h"
+#include "wavecast/logging/console.h"
 
 #include <unistd.h>
 
@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "logging/internal.h"
-#include "logging/local_time.h"
+#include "wavecast/logging/internal.h"
+#include "wavecast/logging/local_time.h"
 
 namespace wavecast::logging {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "logging/main.h"
+#include "wavecast/logging/main.h"
 
 namespace wavecast::logging {
 

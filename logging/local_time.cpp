@@ -1,16 +1,18 @@
-#include "logging/local_time.h"
+#include "wavecast/logging/local_time.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "logging/zone.h"
+#include "wavecast/logging/zone.h"
 
 namespace wavecast::logging {
 namespace internal {
@@ -54,55 +56,58 @@ namespace {
 
 using internal::CivilFromSeconds;
 
-// Reads from `fd` until `contents` holds `want` bytes or the file ends; false at its end.
-// Bytes go through a buffer and are appended as they come: growing the string first would
-// zero every byte of the footer's 4 KiB pieces, which costs more than reading the file.
-bool Fill(int fd, std::string& contents, std::size_t want) {
-  char buffer[4096];
-  while (contents.size() < want) {
-    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, want - contents.size()));
+// Reads from `fd` into `data` from byte `from` on, until byte `to` or the end of the file;
+// returns the end of what was read.
+std::size_t Fill(int fd, char* data, std::size_t from, std::size_t to) {
+  while (from < to) {
+    const ssize_t n = ::read(fd, data + from, to - from);
     if (n <= 0) break;
-    contents.append(buffer, static_cast<std::size_t>(n));
+    from += static_cast<std::size_t>(n);
   }
-  return contents.size() == want;
+  return from;
 }
 
-// Reads what may be a zone file, never more than one byte past the size limit, so that a TZ
-// naming a huge file costs no more than a small one: the header comes first, the blocks are
-// sized from its counts, and the footer is read in pieces. False when the file cannot be read
-// or its header is not a zone file's.
-bool ReadZoneBytes(const std::string& path, std::string& contents) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+// A zone file is far smaller than this; a larger file is read on only when this much of it
+// begins with a zone file's header.
+constexpr std::size_t kFirstPiece = 64 * 1024;
+
+// The bytes of a file, not zeroed before the reads write them: zeroing a zone file's worth of
+// bytes costs more than reading them.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+};
+
+// Reads what may be a zone file, as much as its size says and never more than the size limit,
+// so that a TZ naming a huge file costs no more than a small one: a zone file of ordinary size
+// comes in one read. Nothing when the path cannot be opened, is not a regular file (a FIFO, a
+// device, a folder), is larger than a zone file can be, or is larger than kFirstPiece and does
+// not begin with a zone file's header.
+std::optional<FileBytes> ReadZoneBytes(const std::string& path) {
+  // Opening does not wait for a writer, so a FIFO named by TZ cannot hang the start-up line;
+  // like the C library, only a regular file is read as a zone file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
   struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  // The size is only a hint (the file may change while it is read), so it bounds nothing.
-  if (ok)
-    contents.reserve(
-        std::min(static_cast<std::size_t>(info.st_size), internal::kMaxZoneFileSize + 1));
-  ok = ok && Fill(fd, contents, internal::kZoneHeaderSize);
-  std::optional<internal::ZoneHeader> header;
-  if (ok) header = internal::ReadZoneHeader(contents);
-  ok = header.has_value();
-  constexpr std::uint64_t kLimit = internal::kMaxZoneFileSize;
-  if (ok && contents[4] != '\0') {
-    const std::uint64_t second = internal::kZoneHeaderSize + internal::ZoneBlockSize(*header, 4);
-    ok = second + internal::kZoneHeaderSize <= kLimit &&
-         Fill(fd, contents, second + internal::kZoneHeaderSize);
-    if (ok) header = internal::ReadZoneHeader(std::string_view(contents).substr(second));
-    ok = ok && header.has_value();
-  }
-  if (ok) {
-    const std::uint64_t end =
-        contents.size() + internal::ZoneBlockSize(*header, contents[4] != '\0' ? 8 : 4);
-    ok = end <= kLimit && Fill(fd, contents, end);
-  }
-  // The footer, up to one byte past the limit.
-  while (ok && contents.size() <= kLimit &&
-         Fill(fd, contents, std::min<std::size_t>(contents.size() + 4096, kLimit + 1))) {
+  std::optional<FileBytes> bytes;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<std::uint64_t>(info.st_size) <= internal::kMaxZoneFileSize) {
+    // Bytes the file gains while it is read are not read: what it held at fstat is the file.
+    const auto size = static_cast<std::size_t>(info.st_size);
+    bytes.emplace();
+    bytes->data.reset(new char[size]);  // not zeroed: the reads write every byte kept
+    bytes->size = Fill(fd, bytes->data.get(), 0, std::min(size, kFirstPiece));
+    if (size > kFirstPiece) {
+      const std::string_view first(bytes->data.get(), bytes->size);
+      if (bytes->size == kFirstPiece && internal::ReadZoneHeader(first).has_value()) {
+        bytes->size = Fill(fd, bytes->data.get(), kFirstPiece, size);
+      } else {
+        bytes.reset();
+      }
+    }
   }
   ::close(fd);
-  return ok;
+  return bytes;
 }
 
 }  // namespace
@@ -123,8 +128,8 @@ CivilTime LocalTime(std::int64_t seconds) {
     path += '/';
     path += tz;
   }
-  std::string data;
-  if (ReadZoneBytes(path, data)) {
+  if (const std::optional<FileBytes> bytes = ReadZoneBytes(path)) {
+    const std::string_view data(bytes->data.get(), bytes->size);
     if (const std::optional<internal::ZoneFile> file = internal::ZoneFile::Read(data)) {
       const internal::ZoneReading reading = file->At(seconds);
       CivilTime civil = CivilFromSeconds(seconds + reading.offset - reading.leapCorrection);

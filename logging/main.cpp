@@ -1,4 +1,4 @@
-#include "logging/main.h"
+#include "wavecast/logging/main.h"
 
 #include <charconv>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <system_error>
 #include <utility>
 
-#include "logging/console.h"
-#include "logging/internal.h"
+#include "wavecast/logging/console.h"
+#include "wavecast/logging/internal.h"
 
 namespace wavecast::logging {
 namespace {

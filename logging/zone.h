@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "logging/local_time.h"
+#include "wavecast/logging/local_time.h"
 
 namespace wavecast::logging::internal {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "logging/zone.h"
+#include "wavecast/logging/zone.h"
 
 namespace wavecast::logging::internal {
 namespace {

@@ -1,15 +1,14 @@
 # The libraries as other builds use them: headers under include/wavecast/ (so that the same
-# `#include "cmdline/command.h"` works in this tree and against an install), the static
+# `#include <wavecast/cmdline/command.h>` works in this tree and against an install), the static
 # libraries, the CMake package `wavecast` with its exported targets and version file, and a
 # pkg-config file per library. All of it is the `development` component, which the Debian
 # package build turns into the development package.
-set(include_root ${CMAKE_INSTALL_INCLUDEDIR}/wavecast)
 set(cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/wavecast)
 install(TARGETS wavecast_logging wavecast_cmdline wavecast_runtime wavecast_runtime_archive
         EXPORT wavecast
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
-        FILE_SET HEADERS DESTINATION ${include_root} COMPONENT development
-        INCLUDES DESTINATION ${include_root})
+        FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT wavecast NAMESPACE wavecast:: FILE wavecastTargets.cmake DESTINATION ${cmake_dir}
         COMPONENT development)
 
@@ -28,7 +27,7 @@ foreach(library cmdline logging)
   set(pc_template ${CMAKE_CURRENT_SOURCE_DIR}/wavecast-${library}.pc.in)
   install(CODE "
     get_filename_component(prefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
-    set(include_root \"${include_root}\")
+    set(includedir \"${CMAKE_INSTALL_INCLUDEDIR}\")
     set(libdir \"${CMAKE_INSTALL_LIBDIR}\")
     set(version \"${PROJECT_VERSION}\")
     configure_file(\"${pc_template}\" \"${pc_dir}/wavecast-${library}.pc\" @ONLY)"

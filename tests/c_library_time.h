@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "logging/local_time.h"
+#include "wavecast/logging/local_time.h"
 
 namespace wavecast::logging::reference {
 

@@ -3,7 +3,7 @@
 // values, a completion function, or neither), a list flag, hidden and empty commands, a
 // command with fixed valid arguments and a completion function with odd candidates. The
 // program's own answers are whole-program cases (tests/program).
-#include "cmdline/complete.h"
+#include "wavecast/cmdline/complete.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "cmdline/command_flags.h"
-#include "cmdline/help.h"
 #include "tests/text_value.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/help.h"
 
 namespace wavecast::cmdline {
 namespace {
@@ -345,6 +345,19 @@ TEST_F(ResponseTest, CandidateLinesThenDirective) {
   EXPECT_EQ(err.str(),
             "Completion ended with directive: ShellCompDirectiveNoSpace, "
             "ShellCompDirectiveKeepOrder\n");
+}
+
+// Trimmed whole, such a line would offer its description as the completion.
+TEST_F(ResponseTest, CandidateWithATabButNoNameIsDropped) {
+  const Completions completions{
+      .candidates = {"\tdescription only", " \u3000\tblank name", "kept\tdescribed", "\t", ""},
+      .directive = {}};
+  WriteResponse(root, completions, true);
+  EXPECT_EQ(out.str(), "kept\tdescribed\n\n:0\n");
+  StringStream plain;
+  root.outStream = &plain;
+  WriteResponse(root, completions, false);
+  EXPECT_EQ(plain.str(), "kept\n\n:0\n");
 }
 
 TEST_F(ResponseTest, WithoutDescriptions) {

@@ -1,17 +1,17 @@
 // The completion command as the layer adds it to any root, and the scripts it generates for a
 // program whose name needs the variable-safe form. The program's own outputs are whole-program
 // cases (tests/program).
-#include "cmdline/completion.h"
+#include "wavecast/cmdline/completion.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "cmdline/command_flags.h"
-#include "cmdline/complete.h"
-#include "cmdline/execute.h"
-#include "cmdline/help.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/execute.h"
+#include "wavecast/cmdline/help.h"
 
 namespace wavecast::cmdline {
 namespace {

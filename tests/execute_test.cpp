@@ -1,6 +1,6 @@
 // The execution pipeline on a small tree with captured streams, where the layer's messages go,
 // and the fatal error check.
-#include "cmdline/execute.h"
+#include "wavecast/cmdline/execute.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdline/command.h"
-#include "cmdline/lookup.h"
-#include "cmdline/output.h"
-#include "cmdline/stream.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/lookup.h"
+#include "wavecast/cmdline/output.h"
+#include "wavecast/cmdline/stream.h"
 
 namespace wavecast::cmdline {
 namespace {

@@ -1,6 +1,6 @@
 // The flag kinds beside boolean: their conversions and text forms, parsing flags that take a
 // value in every written form, list flags over repeated parses, and reading values by name.
-#include "cmdline/flag_values.h"
+#include "wavecast/cmdline/flag_values.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "cmdline/command.h"
-#include "cmdline/command_flags.h"
-#include "cmdline/float_value.h"
-#include "cmdline/text.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/float_value.h"
+#include "wavecast/cmdline/text.h"
 
 namespace wavecast::cmdline {
 namespace {

@@ -1,7 +1,7 @@
 // The flag layer: parsing argument lists into flag values and positional arguments, composing a
 // command's flags from its ancestors' persistent flags, the help flag, and misuse that stops
 // the program.
-#include "cmdline/flags.h"
+#include "wavecast/cmdline/flags.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include "cmdline/command.h"
-#include "cmdline/command_flags.h"
-#include "cmdline/text.h"
 #include "tests/text_value.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/text.h"
 
 namespace wavecast::cmdline {
 namespace {

@@ -1,6 +1,6 @@
 // Help and usage texts rendered from small trees, the print operations around them, and the
 // layer's help command with its action and topic completion.
-#include "cmdline/help.h"
+#include "wavecast/cmdline/help.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,15 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdline/command.h"
-#include "cmdline/command_flags.h"
-#include "cmdline/complete.h"
-#include "cmdline/execute.h"
-#include "cmdline/flag_values.h"
-#include "cmdline/flags.h"
-#include "cmdline/float_value.h"
-#include "cmdline/lookup.h"
-#include "cmdline/stream.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/execute.h"
+#include "wavecast/cmdline/flag_values.h"
+#include "wavecast/cmdline/flags.h"
+#include "wavecast/cmdline/float_value.h"
+#include "wavecast/cmdline/lookup.h"
+#include "wavecast/cmdline/stream.h"
 
 namespace wavecast::cmdline {
 namespace {

@@ -2,7 +2,7 @@
 // files (installed ones, missing ones skipped, and small ones made here), POSIX rules and the
 // fallbacks, at moments spread over two centuries and at every hour's edge of a year; and the
 // readers' own choices where the C library's result is undefined.
-#include "logging/local_time.h"
+#include "wavecast/logging/local_time.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "logging/zone.h"
 #include "tests/c_library_time.h"
+#include "wavecast/logging/zone.h"
 
 namespace wavecast::logging {
 namespace {

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "logging/console.h"
-#include "logging/internal.h"
-#include "logging/main.h"
+#include "wavecast/logging/console.h"
+#include "wavecast/logging/internal.h"
+#include "wavecast/logging/main.h"
 
 namespace wavecast::logging {
 

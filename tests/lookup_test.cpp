@@ -1,7 +1,7 @@
 // Command lookup on a tree shaped like the program's: selection of the command and the remaining
 // arguments, the unknown-command message with its suggestions, edit distance, the argument rules,
 // called-as words, and the derived names, paths and use lines.
-#include "cmdline/lookup.h"
+#include "wavecast/cmdline/lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdline/command.h"
-#include "cmdline/command_flags.h"
-#include "cmdline/flag_values.h"
-#include "cmdline/flags.h"
-#include "cmdline/help.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/flag_values.h"
+#include "wavecast/cmdline/flags.h"
+#include "wavecast/cmdline/help.h"
 
 namespace wavecast::cmdline {
 namespace {

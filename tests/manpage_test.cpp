@@ -1,6 +1,6 @@
 // The manual page renderer: roff escaping, help-text paragraphs, and the whole page of a small
 // tree.
-#include "cmdline/manpage.h"
+#include "wavecast/cmdline/manpage.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "cmdline/command.h"
-#include "cmdline/command_flags.h"
-#include "cmdline/flags.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/flags.h"
 
 namespace wavecast::cmdline {
 namespace {

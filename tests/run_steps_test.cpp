@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdline/command.h"
-#include "cmdline/command_flags.h"
-#include "cmdline/execute.h"
-#include "cmdline/flag_values.h"
-#include "cmdline/lookup.h"
-#include "cmdline/stream.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/execute.h"
+#include "wavecast/cmdline/flag_values.h"
+#include "wavecast/cmdline/lookup.h"
+#include "wavecast/cmdline/stream.h"
 
 namespace wavecast::cmdline {
 namespace {

@@ -1,5 +1,5 @@
 // Quoting, lower-casing and trimming rules over UTF-8, including invalid input.
-#include "cmdline/text.h"
+#include "wavecast/cmdline/text.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "cmdline/flags.h"
+#include "wavecast/cmdline/flags.h"
 
 namespace wavecast::cmdline {
 

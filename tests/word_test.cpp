@@ -1,5 +1,5 @@
 // The face value of one command-line word, which flag parsing, lookup and completion share.
-#include "cmdline/word.h"
+#include "wavecast/cmdline/word.h"
 
 #include <gtest/gtest.h>
 

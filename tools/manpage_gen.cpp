@@ -8,8 +8,8 @@
 
 #include "cli/root.h"
 #include "cli/version.h"
-#include "cmdline/execute.h"
-#include "cmdline/manpage.h"
+#include "wavecast/cmdline/execute.h"
+#include "wavecast/cmdline/manpage.h"
 
 namespace {
 

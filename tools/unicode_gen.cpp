@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdline/unicode_tables.h"
+#include "wavecast/cmdline/unicode_tables.h"
 
 namespace {
 
@@ -293,7 +293,7 @@ std::string Generate(const Database& db) {
          "// which runs unicode_gen <unicode-dir> cmdline/unicode_tables.cpp, <unicode-dir> being\n"
          "// WAVECAST_UNICODE_DIR (default /usr/share/unicode, Debian package unicode-data).\n"
          "\n"
-         "#include \"cmdline/unicode_tables.h\"\n"
+         "#include \"wavecast/cmdline/unicode_tables.h\"\n"
          "\n"
          "namespace wavecast::cmdline::unicode {\n"
          "namespace {\n"

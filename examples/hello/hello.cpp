@@ -2,10 +2,10 @@
 // layer's own `help` and `completion` commands, which running the command line adds.
 #include <string>
 
-#include "cmdline/command.h"
-#include "cmdline/execute.h"
-#include "cmdline/lookup.h"
-#include "cmdline/output.h"
+#include <wavecast/cmdline/command.h>
+#include <wavecast/cmdline/execute.h>
+#include <wavecast/cmdline/lookup.h>
+#include <wavecast/cmdline/output.h>
 
 namespace cmdline = wavecast::cmdline;
 

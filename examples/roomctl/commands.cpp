@@ -4,11 +4,12 @@
 #include <string>
 #include <variant>
 
-#include "cmdline/command_flags.h"
-#include "cmdline/execute.h"
-#include "cmdline/flag_values.h"
-#include "cmdline/lookup.h"
-#include "cmdline/output.h"
+#include <wavecast/cmdline/command_flags.h>
+#include <wavecast/cmdline/execute.h>
+#include <wavecast/cmdline/flag_values.h>
+#include <wavecast/cmdline/lookup.h>
+#include <wavecast/cmdline/output.h>
+
 #include "completion.h"
 #include "rooms.h"
 

@@ -3,7 +3,7 @@
 // rules and actions on the command-line layer.
 #pragma once
 
-#include "cmdline/command.h"
+#include <wavecast/cmdline/command.h>
 
 namespace roomctl {
 

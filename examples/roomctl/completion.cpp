@@ -6,9 +6,10 @@
 #include <variant>
 #include <vector>
 
-#include "cmdline/command_flags.h"
-#include "cmdline/completions.h"
-#include "cmdline/flag_values.h"
+#include <wavecast/cmdline/command_flags.h>
+#include <wavecast/cmdline/completions.h>
+#include <wavecast/cmdline/flag_values.h>
+
 #include "rooms.h"
 
 namespace roomctl {
@@ -25,7 +26,8 @@ Completions Rooms(Command& cmd, std::string_view toComplete) {
   auto read = ReadRooms(path);
   if (const auto* failure = std::get_if<RoomsError>(&read)) {
     // A missing file is the usual first-run state and worth a word; anything else (a folder,
-    // no permission) is a fault, answered as an error rather than as "no rooms".
+    // no permission, a FIFO or device, a file over 1 MiB) is a fault, answered as an error
+    // rather than as "no rooms".
     if (failure->errorNumber != ENOENT) return cmdline::CompletionError();
     Completions answer = cmdline::NoFileNames();
     cmdline::AddActiveHelp(answer, "no rooms file: " + path);

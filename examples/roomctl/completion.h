@@ -3,7 +3,7 @@
 // prints present the answers.
 #pragma once
 
-#include "cmdline/command.h"
+#include <wavecast/cmdline/command.h>
 
 namespace roomctl {
 

@@ -4,7 +4,8 @@ cmake_minimum_required(VERSION 3.25)
 # through its includes, directly or through others, is reported with the way round:
 #   cmake -DROOT=<source dir> "-DDIRS=cmdline;cli" -P include_direction.cmake
 #   include cycle: cmdline/complete -> cmdline/help -> cmdline/complete
-# Only the project's own includes ("dir/name.h" with a unit of that name) are followed.
+# Only the project's own includes ("dir/name.h" with a unit of that name, or the libraries' own
+# by their name, "wavecast/dir/name.h") are followed.
 set(units)
 foreach(dir IN LISTS DIRS)
   file(GLOB files RELATIVE ${ROOT} ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
@@ -21,7 +22,7 @@ foreach(unit IN LISTS units)
   foreach(file IN LISTS files_of_${unit})
     file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\\.h\"")
     foreach(line IN LISTS lines)
-      string(REGEX REPLACE "^[^\"]*\"([^\"]+)\\.h\".*$" "\\1" target "${line}")
+      string(REGEX REPLACE "^[^\"]*\"(wavecast/)?([^\"]+)\\.h\".*$" "\\2" target "${line}")
       if(NOT target STREQUAL unit AND target IN_LIST units)
         list(APPEND deps_of_${unit} ${target})
       endif()

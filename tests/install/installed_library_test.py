@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The libraries as `cmake --install` put them into a prefix, used the ways a program uses them.
 
-headers    each installed header compiles on its own with only the installed include folder and
-           the project's warnings as errors, so no installed header needs one that is not
-           installed
+headers    each installed header, included by the library's name (<wavecast/cmdline/command.h>),
+           compiles on its own with only the installed include folder and the project's
+           warnings as errors, so no installed header needs one that is not installed
 cmake      examples/hello, configured with find_package and nothing but the prefix, builds and
            completes its commands
 pkgconfig  examples/hello built with `pkg-config wavecast-cmdline` completes its commands, and a
@@ -36,7 +36,7 @@ HELLO_ANSWER = ("completion\tGenerate the autocompletion script for the specifie
 WARNINGS = ["-Wall", "-Wextra", "-Wpedantic", "-Wshadow", "-Wconversion", "-Wsign-conversion",
             "-Wold-style-cast", "-Wnon-virtual-dtor", "-Woverloaded-virtual", "-Werror"]
 LOGGING_PROGRAM = """\
-#include "logging/main.h"
+#include <wavecast/logging/main.h>
 int main() {
   wavecast::logging::Logger logger = wavecast::logging::GetLogger(
       {.Name = "app", .Level = wavecast::logging::Info, .Appender = nullptr});
@@ -64,14 +64,15 @@ def built(checker, what, failure):
 
 
 def check_headers(args, checker, work):
-    include = os.path.join(args.prefix, "include", "wavecast")
-    headers = sorted(os.path.relpath(h, include) for h in glob.glob(f"{include}/*/*.h"))
+    include = os.path.join(args.prefix, "include")
+    headers = sorted(os.path.relpath(h, include) for h in glob.glob(f"{include}/wavecast/*/*.h"))
     checker.check("headers are installed for both libraries",
-                  sorted({os.path.dirname(h) for h in headers}), ["cmdline", "logging"])
+                  sorted({os.path.dirname(h) for h in headers}),
+                  ["wavecast/cmdline", "wavecast/logging"])
     for header in headers:
         result = consumer.run([args.cxx, "-std=c++20", *WARNINGS, *args.cxx_flags.split(),
                                "-fsyntax-only", "-I", include, "-x", "c++", "-"],
-                              input=f'#include "{header}"\n')
+                              input=f"#include <{header}>\n")
         if result.returncode != 0:
             print(result.stderr)
         checker.check(f"{header} compiles on its own", result.returncode, 0)

@@ -1,7 +1,7 @@
 // The completion debug file: every error line of a request is appended to the file named by
 // BASH_COMP_DEBUG_FILE (created 0644 when missing) before it goes to standard error; a file
-// that cannot be opened (a folder, no write permission) is skipped; a file that cannot be
-// written once opened ends the run with the fatal report.
+// that cannot be opened (a folder, no write permission, a FIFO without a reader) is skipped; a
+// file that cannot be written once opened ends the run with the fatal report.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -72,12 +72,34 @@ TEST_F(DebugFileTest, NothingIsWrittenWithoutAnError) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST_F(DebugFileTest, FolderIsSkipped) {
-  const RunResult result = Request(dir_, {"foo", ""});
+// A FIFO that nobody reads would block the Tab press for ever if the open waited for a reader.
+TEST_F(DebugFileTest, FolderAndFifoWithoutReaderAreSkipped) {
+  const std::filesystem::path fifo = dir_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::filesystem::path& path : {dir_, fifo}) {
+    SCOPED_TRACE(path);
+    const RunResult result = Request(path, {"foo", ""});
+    ASSERT_FALSE(result.timedOut) << "the run did not end";
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, ":0\n");
+    EXPECT_EQ(result.err,
+              kErrorLine + "Completion ended with directive: ShellCompDirectiveDefault\n");
+  }
+}
+
+TEST_F(DebugFileTest, FifoWithReaderGetsTheLine) {
+  const std::filesystem::path fifo = dir_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const RunResult result = Request(fifo, {"foo", ""});
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.out, ":0\n");
-  EXPECT_EQ(result.err,
-            kErrorLine + "Completion ended with directive: ShellCompDirectiveDefault\n");
+  std::string received(kErrorLine.size() + 1, '\0');
+  const ssize_t got = read(reader, received.data(), received.size());
+  close(reader);
+  ASSERT_GE(got, 0);
+  received.resize(static_cast<std::size_t>(got));
+  EXPECT_EQ(received, kErrorLine);
 }
 
 TEST_F(DebugFileTest, FileWithoutWritePermissionIsSkipped) {

@@ -1,9 +1,15 @@
 // roomctl's whole-program cases as data: the arguments after the program name, environment
 // entries added to the default one, the expected standard output, standard error and exit
-// status. The cases run in roomctl/, whose rooms.txt is the default rooms file and other.txt a
-// second one; long expected texts are golden files in roomctl/golden/.
+// status. The cases run in roomctl/, whose rooms.txt is the default rooms file, other.txt a
+// second one and unnamed.txt one with lines without a name; long expected texts are golden
+// files in roomctl/golden/. Rooms files that cannot be committed are made in a scratch folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -60,6 +66,52 @@ const std::string kSendUsage =
     "  -h, --help        help for send\n"
     "\n" +
     kGlobalFlags;
+
+// A folder of this process's own for the rooms files that cannot be committed, made with them
+// when a case names it: a FIFO that nobody writes to, a link to /dev/zero, and files of 1 MiB
+// and of one byte more, each one room and blank lines.
+const std::string kScratch = "/tmp/roomctl-test-" + std::to_string(getpid());
+const std::string kFifo = kScratch + "/fifo";
+const std::string kZero = kScratch + "/zero.txt";
+const std::string kMebibyte = kScratch + "/mebibyte.txt";
+const std::string kOverMebibyte = kScratch + "/over.txt";
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    // A folder left by an ended process of the same number goes first.
+    std::filesystem::remove_all(kScratch);
+    std::filesystem::create_directory(kScratch);
+    made_ = mkfifo(kFifo.c_str(), 0600) == 0;
+    std::error_code error;
+    std::filesystem::create_symlink("/dev/zero", kZero, error);
+    made_ = made_ && !error;
+    std::string rooms = "lobby\tWhere everyone starts\n";
+    rooms.resize(std::size_t{1} << 20, '\n');
+    made_ = made_ && Write(kMebibyte, rooms) && Write(kOverMebibyte, rooms + "\n");
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(kScratch); }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  bool Made() const { return made_; }
+
+ private:
+  static bool Write(const std::string& path, const std::string& bytes) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && written;
+  }
+
+  bool made_ = false;
+};
+
+// Whether the scratch files are there, made on the first call; they go when the process ends.
+bool ScratchFilesMade() {
+  static const ScratchFolder folder;
+  return folder.Made();
+}
 
 RoomctlCase Success(const char* name, std::vector<std::string> args, std::string out) {
   return {name, std::move(args), {}, std::move(out), "", 0};
@@ -177,6 +229,15 @@ const RoomctlCase kCases[] = {
             "cannot read rooms file \"missing.txt\": No such file or directory"),
     Failure("RoomsFileIsAFolder", {"rooms", "list", "-f", "golden"}, kListUsage,
             "cannot read rooms file \"golden\": Is a directory"),
+    // Files that reading would hang on or never finish, and one just too large.
+    Failure("RoomsFileIsAFifo", {"rooms", "list", "-f", kFifo}, kListUsage,
+            "cannot read rooms file \"" + kFifo + "\": not a regular file"),
+    Failure("RoomsFileIsALinkToDevZero", {"rooms", "list", "-f", kZero}, kListUsage,
+            "cannot read rooms file \"" + kZero + "\": not a regular file"),
+    Success("RoomsFileOfOneMebibyte", {"rooms", "list", "-f", kMebibyte}, "lobby\n"),
+    Failure("RoomsFileOverOneMebibyte", {"rooms", "list", "-f", kOverMebibyte}, kListUsage,
+            "cannot read rooms file \"" + kOverMebibyte + "\": larger than 1 MiB"),
+    Success("LinesWithoutANameAreSkipped", {"rooms", "list", "-f", "unnamed.txt"}, "lobby\n"),
     Failure("ListTakesNoArguments", {"rooms", "list", "all"}, kListUsage,
             "unknown command \"all\" for \"roomctl rooms list\""),
     Success("JoinARoom", {"rooms", "join", "lobby"}, "joined lobby\n"),
@@ -291,6 +352,20 @@ const RoomctlCase kCases[] = {
             kNoFile, {"WAVECAST_ACTIVE_HELP=0", "ROOMCTL_ACTIVE_HELP=1"}),
     Request("CompleteJoinUnreadableRoomsFile", {"__complete", "-f", "golden", "rooms", "join", ""},
             ":1\n", "ShellCompDirectiveError"),
+    Request("CompleteJoinRoomsFileIsAFifo", {"__complete", "-f", kFifo, "rooms", "join", ""},
+            ":1\n", "ShellCompDirectiveError"),
+    Request("CompleteJoinRoomsFileIsALinkToDevZero",
+            {"__complete", "-f", kZero, "rooms", "join", ""}, ":1\n", "ShellCompDirectiveError"),
+    Request("CompleteJoinRoomsFileOfOneMebibyte",
+            {"__complete", "-f", kMebibyte, "rooms", "join", ""},
+            "lobby\tWhere everyone starts\n:36\n", kNoFileKeepOrder),
+    Request("CompleteJoinRoomsFileOverOneMebibyte",
+            {"__complete", "-f", kOverMebibyte, "rooms", "join", ""}, ":1\n",
+            "ShellCompDirectiveError"),
+    // A line's description is never offered as a room.
+    Request("CompleteJoinSkipsLinesWithoutAName",
+            {"__complete", "-f", "unnamed.txt", "rooms", "join", ""},
+            "lobby\tWhere everyone starts\n:36\n", kNoFileKeepOrder),
     Request("CompleteJoinAfterTheRoom", {"__complete", "rooms", "join", "lobby", ""}, ":4\n",
             kNoFile),
     Request("CompleteSendRoom", {"__complete", "send", ""}, kRooms + ":36\n", kNoFileKeepOrder),
@@ -329,7 +404,14 @@ class RoomctlTest : public ::testing::TestWithParam<RoomctlCase> {};
 
 TEST_P(RoomctlTest, OutputsAndStatus) {
   const RoomctlCase& roomctlCase = GetParam();
+  const bool scratch =
+      std::any_of(roomctlCase.args.begin(), roomctlCase.args.end(),
+                  [](const std::string& arg) { return arg.starts_with(kScratch); });
+  if (scratch) {
+    ASSERT_TRUE(ScratchFilesMade()) << "cannot make the files in " << kScratch;
+  }
   const RunResult result = RunProgram(roomctlCase.args, DefaultEnv(roomctlCase.env));
+  ASSERT_FALSE(result.timedOut) << "the run did not end";
   EXPECT_EQ(result.termSignal, 0) << "killed by a signal";
   EXPECT_EQ(result.exitStatus, roomctlCase.status);
   ExpectText(roomctlCase.err, result.err, "standard error");

@@ -5,11 +5,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/pidfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <system_error>
@@ -111,19 +115,36 @@ std::vector<std::string> WrapperWords() {
   return words;
 }
 
-// Reads both pipes until both reach end of file; whichever has data is read first.
-void Drain(Fd& outRead, Fd& errRead, RunResult& result) {
-  std::array<pollfd, 2> polls{pollfd{outRead.Get(), POLLIN, 0}, pollfd{errRead.Get(), POLLIN, 0}};
+// Reads both pipes until both reach end of file and the child has ended; whichever has data
+// is read first. When `seconds` pass first, the child is killed. `exited` is a descriptor that
+// becomes readable when the child ends (or -1: then the pipes' end stands for the child's).
+void Drain(Fd& outRead, Fd& errRead, const Fd& exited, pid_t pid, int seconds, RunResult& result) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  std::array<pollfd, 3> polls{pollfd{outRead.Get(), POLLIN, 0}, pollfd{errRead.Get(), POLLIN, 0},
+                              pollfd{exited.Get(), POLLIN, 0}};
   std::array<std::string*, 2> sinks{&result.out, &result.err};
   std::array<char, 65536> buffer{};
   // poll passes over negative descriptors: a stream that is not captured is never read.
   int open = (outRead.Get() >= 0 ? 1 : 0) + (errRead.Get() >= 0 ? 1 : 0);
-  while (open > 0) {
-    if (poll(polls.data(), polls.size(), -1) < 0) {
+  while (open > 0 || polls[2].fd >= 0) {
+    int waitMs = -1;
+    if (!result.timedOut) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      waitMs = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+    }
+    const int ready = poll(polls.data(), polls.size(), waitMs);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       ThrowErrno(errno, "poll");
     }
-    for (std::size_t i = 0; i < polls.size(); ++i) {
+    if (ready == 0) {
+      kill(pid, SIGKILL);
+      result.timedOut = true;
+      continue;
+    }
+    if (polls[2].revents != 0) polls[2].fd = -1;
+    for (std::size_t i = 0; i < sinks.size(); ++i) {
       if (polls[i].fd < 0 || polls[i].revents == 0) continue;
       const ssize_t got = read(polls[i].fd, buffer.data(), buffer.size());
       if (got > 0) {
@@ -193,8 +214,11 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std
   outWrite.Close();
   errWrite.Close();
 
+  Fd exited;
+  *exited.Out() = pidfd_open(pid, 0);
   RunResult result;
-  Drain(outRead, errRead, result);
+  Drain(outRead, errRead, exited, pid, wrapped ? 10 * kRunTimeoutSeconds : kRunTimeoutSeconds,
+        result);
 
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {

@@ -13,11 +13,16 @@ namespace wavecast::program {
 
 // What one run left behind.
 struct RunResult {
-  std::string out;      // everything written to standard output
-  std::string err;      // everything written to standard error
-  int exitStatus = -1;  // the exit status, or -1 when the process was killed by a signal
-  int termSignal = 0;   // the signal that killed the process, or 0 when it exited
+  std::string out;        // everything written to standard output
+  std::string err;        // everything written to standard error
+  int exitStatus = -1;    // the exit status, or -1 when the process was killed by a signal
+  int termSignal = 0;     // the signal that killed the process, or 0 when it exited
+  bool timedOut = false;  // it outlasted the timeout and was killed (termSignal SIGKILL)
 };
+
+// How long one run may take before it is killed, so that a program that hangs fails its case
+// instead of stalling the suite; ten times as long under a wrapper.
+inline constexpr int kRunTimeoutSeconds = 10;
 
 // The environment every case starts from: only PATH, then the entries of `extra` in order
 // ("NAME=value" each). DefaultEnv({"TZ=UTC0"}) -> {"PATH=...", "TZ=UTC0"}
@@ -38,8 +43,9 @@ struct Streams {
 
 // Runs the wavecast binary (or the built program at `program`, such as an example) with argv[0]
 // set to its path, followed by `args` exactly, and with `env` as its whole environment (plus
-// the test process's ASAN_OPTIONS and UBSAN_OPTIONS, if any); waits for it to end. Throws
-// std::system_error when the process cannot be started or its output cannot be read.
+// the test process's ASAN_OPTIONS and UBSAN_OPTIONS, if any); waits for it to end, killing it
+// after the timeout. Throws std::system_error when the process cannot be started or its output
+// cannot be read.
 //
 // When the test process's environment has WAVECAST_PROGRAM_WRAPPER (blank-separated words,
 // such as a valgrind command line), the binary runs under that command instead, found on the

@@ -4,6 +4,7 @@
 #include "startup_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,14 +53,16 @@ std::string FormatUtc(std::time_t t) {
   return std::string(text.data(), length);
 }
 
-// Runs the program under `tz` and checks that its start-up line shows the local time of a zone
-// `offsetSeconds` ahead of UTC.
-void ExpectZoneTime(const std::string& tz, std::time_t offsetSeconds) {
+// Runs the program with `args` under `tz` and checks that its start-up line shows the local
+// time of a zone `offsetSeconds` ahead of UTC.
+void ExpectZoneTime(const std::string& tz, std::time_t offsetSeconds,
+                    const std::vector<std::string>& args = {}) {
   // The program reads the system clock; time() may read a coarser one that lags it by a tick,
   // so the readings around the run come from the same clock as the program's.
   const std::time_t before = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  const RunResult result = RunProgram({}, DefaultEnv({"TZ=" + tz}));
+  const RunResult result = RunProgram(args, DefaultEnv({"TZ=" + tz}));
   const std::time_t after = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  ASSERT_FALSE(result.timedOut) << "the run did not end";
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.err, "");
 
@@ -135,6 +138,21 @@ TEST(StartupLineTest, HugeZoneFilesReadAsUtc) {
   }
   for (const std::string& path : {zero, zone, grown})
     unlink(path.c_str());
+  rmdir(folder);
+}
+
+TEST(StartupLineTest, FifoAsZoneFileReadsAsUtc) {
+  // Nobody writes to the FIFO: read as a zone file, it would hold the start-up line for ever.
+  // Like any path that is not a zone file, it names no zone.
+  char folder[] = "/tmp/startup-line-test-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string fifo = std::string(folder) + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const char* command : {"version", "--help"}) {
+    SCOPED_TRACE(command);
+    ExpectZoneTime(fifo, 0, {command});
+  }
+  unlink(fifo.c_str());
   rmdir(folder);
 }
 
