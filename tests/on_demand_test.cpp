@@ -11,16 +11,16 @@
 #include <utility>
 #include <vector>
 
-#include "cmdline/command.h"
-#include "cmdline/command_flags.h"
-#include "cmdline/complete.h"
-#include "cmdline/execute.h"
-#include "cmdline/flag_values.h"
-#include "cmdline/help.h"
-#include "cmdline/lookup.h"
-#include "cmdline/manpage.h"
-#include "cmdline/output.h"
-#include "cmdline/stream.h"
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/execute.h"
+#include "wavecast/cmdline/flag_values.h"
+#include "wavecast/cmdline/help.h"
+#include "wavecast/cmdline/lookup.h"
+#include "wavecast/cmdline/manpage.h"
+#include "wavecast/cmdline/output.h"
+#include "wavecast/cmdline/stream.h"
 
 namespace wavecast::cmdline {
 namespace {

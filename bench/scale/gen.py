@@ -29,13 +29,13 @@ HEADER = """\
 #include <string>
 #include <vector>
 
-#include "cmdline/command.h"
-#include "cmdline/command_flags.h"
-#include "cmdline/execute.h"
-#include "cmdline/flag_values.h"
-#include "cmdline/float_value.h"
-#include "cmdline/lookup.h"
-#include "cmdline/output.h"
+#include <wavecast/cmdline/command.h>
+#include <wavecast/cmdline/command_flags.h>
+#include <wavecast/cmdline/execute.h>
+#include <wavecast/cmdline/flag_values.h>
+#include <wavecast/cmdline/float_value.h>
+#include <wavecast/cmdline/lookup.h>
+#include <wavecast/cmdline/output.h>
 
 namespace cl = wavecast::cmdline;
 """

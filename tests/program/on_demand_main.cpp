@@ -6,9 +6,9 @@
 
 #include "cli/root.h"
 #include "cli/version.h"
-#include "cmdline/execute.h"
-#include "cmdline/stream.h"
-#include "logging/main.h"
+#include "wavecast/cmdline/execute.h"
+#include "wavecast/cmdline/stream.h"
+#include "wavecast/logging/main.h"
 
 namespace {
 
