@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -60,44 +61,60 @@ cl::MaybeError Send(cl::Command& cmd, const cl::Args& args) {
   return Print(cmd, line + "\n");
 }
 
+// serve's and send's flags are defined, and the rooms commands made, only in the runs that need
+// them: a Tab press after `roomctl rooms join ` builds neither serve's five flags nor send's.
+void DefineServeFlags(cl::Command& serve) {
+  cl::FlagSet& flags = cl::Flags(serve);
+  cl::DefineIntFlag(flags, "port", "p", 8080, "port to listen on");
+  cl::DefineChoiceFlag(flags, "log-level", "", {"error", "warn", "info", "debug", "trace"}, "info",
+                       "log verbosity");
+  cl::DefineStringFlag(flags, "tls-cert", "", "", "certificate file");
+  cl::DefineStringFlag(flags, "static-dir", "", "", "folder served as static files");
+  cl::DefineStringsFlag(flags, "origin", "", {}, "allowed origin, repeatable");
+  AddServeCompletion(serve);
+}
+
+void DefineSendFlags(cl::Command& send) {
+  cl::FlagSet& flags = cl::Flags(send);
+  cl::DefineStringFlag(flags, "as", "", "", "sender's name").required = true;
+  cl::DefineBoolFlag(flags, "ack", "", false, "wait for the acknowledgement");
+}
+
 struct Tree {
   cl::Command root{.use = "roomctl", .shortDesc = "Operate a chat server's rooms"};
   cl::Command serve{.use = "serve",
                     .shortDesc = "Start the server (this example prints its settings)",
                     .action = Serve,
-                    .argRule = cl::NoArgs()};
-  cl::Command rooms{.use = "rooms", .shortDesc = "List and join rooms"};
-  cl::Command list{
-      .use = "list", .shortDesc = "Print the rooms", .action = ListRooms, .argRule = cl::NoArgs()};
-  cl::Command join{.use = "join ROOM",
-                   .shortDesc = "Join a room",
-                   .action = JoinRoom,
-                   .argRule = cl::ExactArgs(1)};
+                    .argRule = cl::NoArgs(),
+                    .flagsBuilder = DefineServeFlags};
+  // Listed at the root as a command with subcommands, which its builder makes.
+  cl::Command rooms{.use = "rooms", .shortDesc = "List and join rooms", .buildsSubcommands = true};
   cl::Command send{.use = "send ROOM EVENT [MESSAGE...]",
                    .shortDesc = "Send an event to a room",
                    .action = Send,
-                   .argRule = cl::MinimumArgs(2)};
+                   .argRule = cl::MinimumArgs(2),
+                   .flagsBuilder = DefineSendFlags};
+  std::unique_ptr<cl::Command> list;
+  std::unique_ptr<cl::Command> join;
 
   Tree() {
     cl::DefineStringFlag(cl::PersistentFlags(root), "rooms-file", "f", "rooms.txt",
                          "file that lists the rooms, one per line");
-
-    cl::FlagSet& serveFlags = cl::Flags(serve);
-    cl::DefineIntFlag(serveFlags, "port", "p", 8080, "port to listen on");
-    cl::DefineChoiceFlag(serveFlags, "log-level", "", {"error", "warn", "info", "debug", "trace"},
-                         "info", "log verbosity");
-    cl::DefineStringFlag(serveFlags, "tls-cert", "", "", "certificate file");
-    cl::DefineStringFlag(serveFlags, "static-dir", "", "", "folder served as static files");
-    cl::DefineStringsFlag(serveFlags, "origin", "", {}, "allowed origin, repeatable");
-
-    cl::FlagSet& sendFlags = cl::Flags(send);
-    cl::DefineStringFlag(sendFlags, "as", "", "", "sender's name").required = true;
-    cl::DefineBoolFlag(sendFlags, "ack", "", false, "wait for the acknowledgement");
-
+    AddRootCompletion(root);
+    AddSendCompletion(send);
+    rooms.subcommandsBuilder = [this](cl::Command& group) {
+      list.reset(new cl::Command{.use = "list",
+                                 .shortDesc = "Print the rooms",
+                                 .action = ListRooms,
+                                 .argRule = cl::NoArgs()});
+      join.reset(new cl::Command{.use = "join ROOM",
+                                 .shortDesc = "Join a room",
+                                 .action = JoinRoom,
+                                 .argRule = cl::ExactArgs(1)});
+      cl::AddCommand(group, {list.get(), join.get()});
+      AddRoomsCompletion(*list, *join);
+    };
     cl::AddCommand(root, {&serve, &rooms, &send});
-    cl::AddCommand(rooms, {&list, &join});
-    AddCompletion(
-        {.root = root, .serve = serve, .roomsList = list, .roomsJoin = join, .send = send});
   }
 };
 

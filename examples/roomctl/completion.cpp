@@ -82,12 +82,13 @@ void SetFlagCompletion(Command& cmd, std::string_view name, cmdline::ArgCompleti
 
 }  // namespace
 
-void AddCompletion(const CompletedCommands& commands) {
-  SetFlagCompletion(commands.root, "rooms-file", [](Command&, const Args&, std::string_view) {
+void AddRootCompletion(Command& root) {
+  SetFlagCompletion(root, "rooms-file", [](Command&, const Args&, std::string_view) {
     return cmdline::FileExtensions({"txt"});
   });
+}
 
-  Command& serve = commands.serve;
+void AddServeCompletion(Command& serve) {
   serve.argCompletion = cmdline::NoMoreCompletions;
   SetFlagCompletion(serve, "port", cmdline::NoMoreCompletions);
   SetFlagCompletion(serve, "log-level", LogLevels);
@@ -97,10 +98,15 @@ void AddCompletion(const CompletedCommands& commands) {
   SetFlagCompletion(serve, "static-dir",
                     [](Command&, const Args&, std::string_view) { return cmdline::FoldersOnly(); });
   SetFlagCompletion(serve, "origin", Origins);
+}
 
-  commands.roomsList.argCompletion = cmdline::NoMoreCompletions;
-  commands.roomsJoin.argCompletion = JoinArgs;
-  commands.send.argCompletion = SendArgs;
+void AddRoomsCompletion(Command& list, Command& join) {
+  list.argCompletion = cmdline::NoMoreCompletions;
+  join.argCompletion = JoinArgs;
+}
+
+void AddSendCompletion(Command& send) {
+  send.argCompletion = SendArgs;
 }
 
 }  // namespace roomctl

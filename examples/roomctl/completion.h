@@ -7,20 +7,15 @@
 
 namespace roomctl {
 
-// The commands whose arguments and flag values roomctl completes, their flags already defined.
-struct CompletedCommands {
-  wavecast::cmdline::Command& root;
-  wavecast::cmdline::Command& serve;
-  wavecast::cmdline::Command& roomsList;
-  wavecast::cmdline::Command& roomsJoin;
-  wavecast::cmdline::Command& send;
-};
-
-// Sets the completion sources:
+// Each sets the completion sources of its commands, once their flags are defined; the tree
+// calls each where it builds those commands and flags:
 //   --rooms-file, -f   file names ending in .txt
 //   serve --log-level  the levels that begin with the word, in their order
 //   rooms join         the rooms of the rooms file, then nothing
 //   send               a room, then an event, then a hint that the rest is the message
-void AddCompletion(const CompletedCommands& commands);
+void AddRootCompletion(wavecast::cmdline::Command& root);
+void AddServeCompletion(wavecast::cmdline::Command& serve);
+void AddRoomsCompletion(wavecast::cmdline::Command& list, wavecast::cmdline::Command& join);
+void AddSendCompletion(wavecast::cmdline::Command& send);
 
 }  // namespace roomctl
