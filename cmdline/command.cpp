@@ -13,8 +13,10 @@ std::string_view NameOf(std::string_view use) {
 // Whether `word` is the name of the use line `use`, without finding the name first: lookup
 // compares a word with every name of a level, and a large tree has hundreds there.
 bool IsNameOf(std::string_view use, std::string_view word) {
-  return use.starts_with(word) && (use.size() == word.size() || use[word.size()] == ' ') &&
-         word.find(' ') == std::string_view::npos;
+  // Where the name would end decides most words with one byte, before the bytes are compared.
+  const std::size_t size = word.size();
+  if (use.size() < size || (use.size() > size && use[size] != ' ')) return false;
+  return use.compare(0, size, word) == 0 && word.find(' ') == std::string_view::npos;
 }
 
 bool DeclaresNameOrAlias(const DeclaredCommand& declared, std::string_view word) {
@@ -255,9 +257,21 @@ namespace {
 std::size_t FindIndex(const Command& cmd, std::string_view word) {
   EnsureSubcommands(cmd);
   const std::span<const DeclaredCommand> pending = PendingDeclarations(cmd);
+  // A large tree has hundreds of names at a level, and every request looks up a few words that
+  // name none of them: the loop decides most names by where the name would end, with one byte,
+  // and compares bytes only when that fits. (A built command keeps its declared names: the
+  // declaration check holds builders to them.)
+  const std::size_t size = word.size();
+  const bool blankFree = word.find(' ') == std::string_view::npos;
   for (std::size_t i = 0; i < pending.size(); ++i) {
-    // A built command keeps its declared names (the declaration check holds builders to it).
-    if (DeclaresNameOrAlias(pending[i], word)) return i;
+    const std::string_view use = pending[i].use;
+    if (use.size() >= size && (use.size() == size || use[size] == ' ') && blankFree &&
+        use.compare(0, size, word) == 0) {
+      return i;
+    }
+    for (const std::string_view alias : pending[i].aliases) {
+      if (alias == word) return i;
+    }
   }
   for (std::size_t i = 0; i < cmd.subcommands.size(); ++i) {
     if (HasNameOrAlias(*cmd.subcommands[i], word)) return pending.size() + i;
