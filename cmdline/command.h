@@ -67,6 +67,8 @@ struct DeclaredCommand {
   // least one available subcommand. A tree check compares them with what was built.
   bool runnable = false;
   bool hasSubcommands = false;
+  // A function rather than a closure, so that a table of declarations is constant data; a
+  // lambda without captures converts to it.
   void (*build)(Command&) = nullptr;
 };
 
@@ -175,7 +177,10 @@ struct Command {
 };
 
 // Appends each child, in order, to `parent`'s subcommands and makes `parent` its parent.
-// Adding a command to itself stops the program ("Command can't be a child of itself").
+// Adding a command to itself stops the program ("Command can't be a child of itself"). A
+// subcommands builder of `parent` that has not run yet runs first, so that its subcommands keep
+// their place before the ones added later: a program that builds on demand adds inside the
+// builder.
 void AddCommand(Command& parent, std::initializer_list<Command*> children);
 
 // Removes every listed child from `parent`'s subcommands and clears its parent; the others keep

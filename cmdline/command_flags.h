@@ -18,7 +18,8 @@
 namespace wavecast::cmdline {
 
 // The sets that flags are defined in: the command's own, and the persistent set that it hands
-// down to its descendants; each created on first use.
+// down to its descendants; each created on first use. The command's flags builder, if it has
+// not run yet, runs first.
 FlagSet& Flags(Command& cmd);
 FlagSet& PersistentFlags(Command& cmd);
 
