@@ -29,8 +29,10 @@ int main(int argc, char** argv) {
   memset(word, 'w', (size_t)length);
   word[length] = '\0';
   args[0] = argv[1];
-  for (i = 0; i < fixed; ++i) args[1 + i] = argv[4 + i];
-  for (i = 0; i < count; ++i) args[1 + fixed + i] = word;
+  for (i = 0; i < fixed; ++i)
+    args[1 + i] = argv[4 + i];
+  for (i = 0; i < count; ++i)
+    args[1 + fixed + i] = word;
   args[1 + fixed + count] = "";
   args[2 + fixed + count] = NULL;
   execv(argv[1], args);

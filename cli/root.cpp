@@ -47,7 +47,7 @@ void Execute() {
   cmdline::RunResult result = cmdline::RunCommandLine(CommandTree());
   if (!result.error) return;
   (void)cmdline::StdOut().Write(result.error->text + "\n");
-  std::exit(1);
+  std::exit(cmdline::ExitStatus(result));
 }
 
 }  // namespace wavecast::cli

@@ -126,6 +126,11 @@ std::string_view ListedCommand::ShortDesc() const {
   return built_ != nullptr ? std::string_view(built_->shortDesc) : declared_->shortDesc;
 }
 
+std::vector<std::string_view> ListedCommand::Aliases() const {
+  if (built_ != nullptr) return {built_->aliases.begin(), built_->aliases.end()};
+  return {declared_->aliases.begin(), declared_->aliases.end()};
+}
+
 bool ListedCommand::HasNameOrAlias(std::string_view word) const {
   if (built_ != nullptr) return cmdline::HasNameOrAlias(*built_, word);
   return DeclaresNameOrAlias(*declared_, word);
@@ -227,6 +232,10 @@ const std::vector<Command*>& SortedSubcommands(const Command& cmd) {
 
 std::vector<ListedCommand> ListSubcommands(const Command& cmd) {
   EnsureSubcommands(cmd);
+  return ListSubcommandsSoFar(cmd);
+}
+
+std::vector<ListedCommand> ListSubcommandsSoFar(const Command& cmd) {
   const std::span<const DeclaredCommand> pending = PendingDeclarations(cmd);
   std::vector<ListedCommand> listed;
   listed.reserve(pending.size() + cmd.subcommands.size());
@@ -338,69 +347,6 @@ void BuildAll(Command& root) {
   BuildFlags(root);
   for (Command* sub : Subcommands(root))
     BuildAll(*sub);
-}
-
-namespace {
-
-void Mismatch(std::string& report, const Command& cmd, std::string_view what) {
-  if (!report.empty()) report += '\n';
-  report += CommandPath(cmd);
-  report += ": ";
-  report += what;
-}
-
-// Compares, at `cmd` and below, what was said for listing with what the builders built: what
-// was said is read before each level is built, what was built afterwards.
-void CheckBelow(Command& cmd, std::string& report) {
-  // The root is listed nowhere, so what it says of its builder is never read.
-  const bool hadBuilder = cmd.parent != nullptr && cmd.subcommandsBuilder && !cmd.subcommandsBuilt;
-  const bool saidBuilds = cmd.buildsSubcommands;
-  const std::span<const DeclaredCommand> declared = PendingDeclarations(cmd);
-  const std::vector<Command*>& subs = Subcommands(cmd);
-  BuildFlags(cmd);
-  if (hadBuilder && saidBuilds != OffersSubcommands(cmd)) {
-    Mismatch(report, cmd,
-             saidBuilds ? "said to build available subcommands, its builder gives none"
-                        : "said to build no available subcommand, its builder gives some");
-  }
-  // Joined, the declared commands stand first, in table order.
-  for (std::size_t i = 0; i < declared.size() && i < subs.size(); ++i) {
-    const DeclaredCommand& said = declared[i];
-    const Command& built = *subs[i];
-    if (built.use != said.use) Mismatch(report, built, "use line changed by its builder");
-    if (built.shortDesc != said.shortDesc) {
-      Mismatch(report, built, "short description changed by its builder");
-    }
-    if (!std::equal(built.aliases.begin(), built.aliases.end(), said.aliases.begin(),
-                    said.aliases.end())) {
-      Mismatch(report, built, "aliases changed by its builder");
-    }
-    if (built.hidden != said.hidden) Mismatch(report, built, "hidden mark changed by its builder");
-    if (said.runnable != IsRunnable(built)) {
-      Mismatch(report, built,
-               said.runnable ? "declared runnable, built without an action"
-                             : "declared without an action, built runnable");
-    }
-  }
-  for (Command* sub : subs)
-    CheckBelow(*sub, report);
-  for (std::size_t i = 0; i < declared.size() && i < subs.size(); ++i) {
-    if (declared[i].hasSubcommands != HasAvailableSubcommands(*subs[i])) {
-      Mismatch(report, *subs[i],
-               declared[i].hasSubcommands
-                   ? "declared with available subcommands, built without any"
-                   : "declared without available subcommands, built with some");
-    }
-  }
-}
-
-}  // namespace
-
-MaybeError CheckDeclarations(Command& root) {
-  std::string report;
-  CheckBelow(root, report);
-  if (report.empty()) return std::nullopt;
-  return Error{report};
 }
 
 }  // namespace wavecast::cmdline

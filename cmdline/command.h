@@ -36,8 +36,10 @@ struct ComposedFlags;
 using Action = std::function<MaybeError(Command&, const Args&)>;
 // Checks the positional arguments; an error refuses them.
 using ArgRule = std::function<MaybeError(Command&, const Args&)>;
-// Turns a flag parse failure into the failure to report.
+// Turns a flag parse failure into the failure to report; the result keeps the failure's kind.
 using FlagErrorHook = std::function<Error(Command&, Error)>;
+// The exit status of a run that failed with an error of the given kind.
+using ExitStatusMap = std::function<int(ErrorKind)>;
 // Builds a part of a command on demand (its subcommands or its flags), given the command.
 using Builder = std::function<void(Command&)>;
 
@@ -83,6 +85,7 @@ class ListedCommand {
   const Command* Built() const { return built_; }
   std::string_view Name() const;
   std::string_view ShortDesc() const;
+  std::vector<std::string_view> Aliases() const;
   bool HasNameOrAlias(std::string_view word) const;
   // The listing terms of IsAvailable and IsOffered.
   bool Available() const;
@@ -143,6 +146,14 @@ struct Command {
   // Root only: the layer's help and completion commands once they have been added.
   Command* helpCommand = nullptr;
   Command* completionCommand = nullptr;
+
+  // Root only, and so for every command of the tree: how a failed run is reported and ends.
+  // The exit status by the error's kind (unset: 1 for every failure, see ExitStatus), and
+  // whether the usage text follows the report of the program's own failure (kActionFailed).
+  //   root.exitStatus = [](ErrorKind kind) { return IsUsageError(kind) ? 2 : 1; };
+  //   root.usageAfterActionError = false;
+  ExitStatusMap exitStatus{};
+  bool usageAfterActionError = true;
 
   // Lookup bookkeeping: the word by which lookup last reached this command, and whether
   // execution ran it.
@@ -215,6 +226,9 @@ const std::vector<Command*>& SortedSubcommands(const Command& cmd);
 // The subcommands as listings see them, without building any (only the command's own
 // subcommands builder runs): in adding order, and in name order as the listings show them.
 std::vector<ListedCommand> ListSubcommands(const Command& cmd);
+// The same in adding order without running any builder: what exists so far, as a check of the
+// tree sees it before a run.
+std::vector<ListedCommand> ListSubcommandsSoFar(const Command& cmd);
 const std::vector<ListedCommand>& SortedListing(const Command& cmd);
 
 // The first subcommand named `word` or aliased so, in adding order, built if it was only
@@ -229,13 +243,6 @@ std::size_t LongestSubcommandName(const Command& cmd);
 // Runs every builder in the tree below `root` (root included): subcommands, declarations and
 // flags. A manual page or a tree check needs the whole tree.
 void BuildAll(Command& root);
-
-// Builds the whole tree and compares what each declaration and each command with a
-// subcommands builder says for listing with what was built: the use line, aliases, short
-// description and hidden mark of a declared command, whether it is runnable and whether it has
-// an available subcommand. Returns the mismatches, one line each, or nothing:
-//   wavecast deploy: declared runnable, built without an action
-MaybeError CheckDeclarations(Command& root);
 
 // Listing terms: runnable (has an action); available (not hidden, not its parent's help
 // command, and runnable or with an available subcommand). IsAvailable lists a command at its

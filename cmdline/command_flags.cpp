@@ -192,7 +192,12 @@ MaybeError ParseCommandFlags(Command& cmd, const Args& args) {
 
 Error ApplyFlagErrorHook(Command& cmd, Error error) {
   for (Command* c = &cmd; c != nullptr; c = c->parent) {
-    if (c->flagErrorHook) return c->flagErrorHook(cmd, std::move(error));
+    if (!c->flagErrorHook) continue;
+    // A hook rewords the failure; what failed stays the same.
+    const ErrorKind kind = error.kind;
+    Error hooked = c->flagErrorHook(cmd, std::move(error));
+    hooked.kind = kind;
+    return hooked;
   }
   return error;
 }

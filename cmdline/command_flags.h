@@ -51,7 +51,7 @@ void AttachHelp(Command& cmd);
 MaybeError ParseCommandFlags(Command& cmd, const Args& args);
 
 // Passes a parse failure through the nearest flag-error hook on the way to the root; without
-// one the failure is returned unchanged.
+// one the failure is returned unchanged. The hook's result keeps the failure's kind.
 Error ApplyFlagErrorHook(Command& cmd, Error error);
 
 }  // namespace wavecast::cmdline

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/output.h"
@@ -114,7 +115,10 @@ FlagValueContext DetectFlagValue(Command& cmd, const Args& words, std::string_vi
     text += "' does not support flag '";
     text += name;
     text += "'";
-    return {.flag = nullptr, .words = words, .toComplete = toComplete, .error = Error{text}};
+    return {.flag = nullptr,
+            .words = words,
+            .toComplete = toComplete,
+            .error = Error{std::move(text), ErrorKind::kUnknownFlag}};
   }
   // A boolean flag before the word stands alone: the word is not its value.
   if (!fromEquals && !flag->noOptDefVal.empty()) {
@@ -215,7 +219,8 @@ CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_
   CandidateResult result;
   Resolution found = ResolveCommand(root, typed);
   if (found.error) {
-    result.error = Error{"Unable to find a command for arguments: " + BracketList(typed)};
+    result.error = Error{"Unable to find a command for arguments: " + BracketList(typed),
+                         ErrorKind::kUnknownCommand};
     return result;
   }
   Command& cmd = *found.command;
@@ -233,8 +238,9 @@ CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_
   context.words.pop_back();
   const std::size_t withTerminator = cmd.flagParsing ? ComposeFlagSet(cmd).NArg() : 0;
   if (MaybeError error = ParseCommandFlags(cmd, context.words)) {
-    result.error = Error{"Error while parsing flags from args " + BracketList(context.words) +
-                         ": " + error->text};
+    result.error = Error{
+        "Error while parsing flags from args " + BracketList(context.words) + ": " + error->text,
+        error->kind};
     return result;
   }
   const std::size_t withoutTerminator = cmd.flagParsing ? ComposeFlagSet(cmd).NArg() : 0;

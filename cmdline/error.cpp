@@ -7,6 +7,23 @@
 
 namespace wavecast::cmdline {
 
+bool IsUsageError(ErrorKind kind) {
+  // No default: a kind added later must say which it is.
+  switch (kind) {
+    case ErrorKind::kActionFailed:
+      return false;
+    case ErrorKind::kUnknownCommand:
+    case ErrorKind::kUnknownFlag:
+    case ErrorKind::kBadFlagSyntax:
+    case ErrorKind::kFlagNeedsValue:
+    case ErrorKind::kInvalidValue:
+    case ErrorKind::kRequiredFlagMissing:
+    case ErrorKind::kArgumentRule:
+      return true;
+  }
+  return false;
+}
+
 void Panic(std::string_view message) {
   std::string line(message);
   line += '\n';

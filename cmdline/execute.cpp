@@ -1,6 +1,7 @@
 #include "wavecast/cmdline/execute.h"
 
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "wavecast/cmdline/command_flags.h"
@@ -11,6 +12,7 @@
 #include "wavecast/cmdline/output.h"
 #include "wavecast/cmdline/process_args.h"
 #include "wavecast/cmdline/text.h"
+#include "wavecast/cmdline/tree_check.h"
 
 namespace wavecast::cmdline {
 
@@ -35,6 +37,7 @@ void ReportLookupError(const Command& selected, const Error& error) {
 
 void ReportExecutionError(const Command& root, const Command& selected, const Error& error) {
   PrintErrLn(root, {"Error:", error.text});
+  if (error.kind == ErrorKind::kActionFailed && !root.usageAfterActionError) return;
   PrintLn(root, {UsageText(selected)});
 }
 
@@ -65,7 +68,7 @@ MaybeError CheckRequiredFlags(Command& cmd) {
     missing += Quote(flag->name);
   }
   if (missing.empty()) return std::nullopt;
-  return Error{"required flag(s) " + missing + " not set"};
+  return Error{"required flag(s) " + missing + " not set", ErrorKind::kRequiredFlagMissing};
 }
 
 // The nearest hook that `field` names on the command or its ancestors.
@@ -150,6 +153,12 @@ RunResult RunCommandLine(Command& cmd, const Args& args) {
   return FinishRun(run);
 }
 
+int ExitStatus(const RunResult& result) {
+  if (!result.error) return 0;
+  const Command& root = Root(*result.command);
+  return root.exitStatus ? root.exitStatus(result.error->kind) : 1;
+}
+
 bool OutputReadByShell(Command& cmd) {
   std::optional<PreparedRun>& pending = PendingProcessRun();
   if (!pending || pending->root != &Root(cmd)) pending = PrepareRun(Root(cmd), ProcessArgs());
@@ -162,6 +171,13 @@ PreparedRun PrepareRun(Command& root, const Args& args) {
   // stays only when the lookup selects it, so other runs never see it.
   AddHelpCommand(root);
   AddCompletionCommand(root);
+#ifndef NDEBUG
+  // A debug build finds a faulty tree on every run rather than on the one that meets it.
+  if (std::string problems = CheckTree(root); !problems.empty()) {
+    problems.pop_back();
+    Panic(problems);
+  }
+#endif
   // That lookup is also the run's own: the request command is hidden and reachable only as the
   // first command word, where its argument rule spares it the check that could fail, so
   // whether it stays or goes, a second lookup would select the same command with the same
@@ -191,7 +207,11 @@ Outcome ExecuteCommand(Command& cmd, const Args& args) {
   }
   const Args& positional = cmd.flagParsing ? ComposeFlagSet(cmd).Positional() : args;
   if (cmd.argRule) {
-    if (MaybeError error = cmd.argRule(cmd, positional)) return failed(std::move(*error));
+    if (MaybeError error = cmd.argRule(cmd, positional)) {
+      // Whoever wrote the rule, its refusal is the arguments' fault.
+      error->kind = ErrorKind::kArgumentRule;
+      return failed(std::move(*error));
+    }
   }
   MaybeError error = programCommand ? RunWithHooks(cmd, positional) : cmd.action(cmd, positional);
   if (error) return failed(std::move(*error));

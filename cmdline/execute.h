@@ -11,8 +11,12 @@ namespace wavecast::cmdline {
 // How a run of the command line ended: the command it selected and its failure, if any.
 struct RunResult {
   Command* command;  // the selected command, never null
-  MaybeError error;  // final text, already reported on the error streams
+  MaybeError error;  // final text, already reported on the error streams, and its kind
 };
+
+// The exit status for a run's result: 0 without an error, else what the root's exitStatus maps
+// the error's kind to, and 1 when the root maps none.
+int ExitStatus(const RunResult& result);
 
 // Runs the command line of the process (its arguments after the program name) on the root of
 // `cmd`'s tree. When OutputReadByShell has prepared this run, its lookup is reused.

@@ -134,7 +134,8 @@ MaybeError Assign(Flag& flag, std::string_view text) {
       again && flag.value->Repeatable() ? flag.value->Append(text) : flag.value->Set(text);
   if (detail) {
     return Error{"invalid argument " + Quote(text) + " for " + Quote(DisplayName(flag)) +
-                 " flag: " + detail->text};
+                     " flag: " + detail->text,
+                 ErrorKind::kInvalidValue};
   }
   flag.assignedInParse = ParseNumber();
   flag.changed = true;
@@ -152,15 +153,18 @@ bool TakesNext(const Flag& flag) {
 MaybeError ParseLong(const FlagSet& set, ArgIt& it, ArgIt end) {
   const std::string& arg = *it;
   std::string_view rest = std::string_view(arg).substr(2);
-  if (rest.front() == '-' || rest.front() == '=') return Error{"bad flag syntax: " + arg};
+  if (rest.front() == '-' || rest.front() == '=') {
+    return Error{"bad flag syntax: " + arg, ErrorKind::kBadFlagSyntax};
+  }
   std::size_t eq = rest.find('=');
   std::string_view name = rest.substr(0, eq);
   Flag* flag = set.Lookup(name);
-  if (flag == nullptr) return Error{"unknown flag: --" + std::string(name)};
+  if (flag == nullptr)
+    return Error{"unknown flag: --" + std::string(name), ErrorKind::kUnknownFlag};
   if (eq != std::string_view::npos) return Assign(*flag, rest.substr(eq + 1));
   // A flag with a no-value default (a boolean) never takes the next argument.
   if (!TakesNext(*flag)) return Assign(*flag, flag->noOptDefVal);
-  if (it + 1 == end) return Error{"flag needs an argument: " + arg};
+  if (it + 1 == end) return Error{"flag needs an argument: " + arg, ErrorKind::kFlagNeedsValue};
   return Assign(*flag, *++it);
 }
 
@@ -172,7 +176,8 @@ MaybeError ParseShortGroup(const FlagSet& set, ArgIt& it, ArgIt end) {
     Flag* flag = set.LookupShorthand(group.substr(0, 1));
     if (flag == nullptr) {
       return Error{"unknown shorthand flag: " + QuoteChar(static_cast<unsigned char>(group[0])) +
-                   " in -" + std::string(group)};
+                       " in -" + std::string(group),
+                   ErrorKind::kUnknownFlag};
     }
     if (TakesNext(*flag)) {
       // The rest of the group is the value, after an "=" if there is one; else the next
@@ -180,7 +185,8 @@ MaybeError ParseShortGroup(const FlagSet& set, ArgIt& it, ArgIt end) {
       if (group.size() > 1) return Assign(*flag, group.substr(group[1] == '=' ? 2 : 1));
       if (it + 1 == end) {
         return Error{"flag needs an argument: " + QuoteChar(static_cast<unsigned char>(group[0])) +
-                     " in -" + std::string(group)};
+                         " in -" + std::string(group),
+                     ErrorKind::kFlagNeedsValue};
       }
       return Assign(*flag, *++it);
     }

@@ -80,7 +80,8 @@ std::string SuggestionBlock(Command& cmd, std::string_view word) {
 MaybeError DefaultArgCheck(Command& cmd, std::string_view word) {
   if (cmd.parent != nullptr || !HasSubcommands(cmd)) return std::nullopt;
   return Error{"unknown command " + Quote(word) + " for " + Quote(CommandPath(cmd)) +
-               SuggestionBlock(cmd, word)};
+                   SuggestionBlock(cmd, word),
+               ErrorKind::kUnknownCommand};
 }
 
 }  // namespace
@@ -154,7 +155,8 @@ std::string FullUseLine(const Command& cmd) {
 ArgRule NoArgs() {
   return [](Command& cmd, const Args& args) -> MaybeError {
     if (args.empty()) return std::nullopt;
-    return Error{"unknown command " + Quote(args[0]) + " for " + Quote(CommandPath(cmd))};
+    return Error{"unknown command " + Quote(args[0]) + " for " + Quote(CommandPath(cmd)),
+                 ErrorKind::kArgumentRule};
   };
 }
 
@@ -162,7 +164,8 @@ ArgRule MinimumArgs(std::size_t n) {
   return [n](Command&, const Args& args) -> MaybeError {
     if (args.size() >= n) return std::nullopt;
     return Error{"requires at least " + std::to_string(n) + " arg(s), only received " +
-                 std::to_string(args.size())};
+                     std::to_string(args.size()),
+                 ErrorKind::kArgumentRule};
   };
 }
 
@@ -177,14 +180,15 @@ std::string Received(std::size_t count) {
 ArgRule ExactArgs(std::size_t n) {
   return [n](Command&, const Args& args) -> MaybeError {
     if (args.size() == n) return std::nullopt;
-    return Error{"accepts " + std::to_string(n) + Received(args.size())};
+    return Error{"accepts " + std::to_string(n) + Received(args.size()), ErrorKind::kArgumentRule};
   };
 }
 
 ArgRule MaximumArgs(std::size_t n) {
   return [n](Command&, const Args& args) -> MaybeError {
     if (args.size() <= n) return std::nullopt;
-    return Error{"accepts at most " + std::to_string(n) + Received(args.size())};
+    return Error{"accepts at most " + std::to_string(n) + Received(args.size()),
+                 ErrorKind::kArgumentRule};
   };
 }
 
@@ -192,7 +196,8 @@ ArgRule RangeArgs(std::size_t n, std::size_t m) {
   return [n, m](Command&, const Args& args) -> MaybeError {
     if (args.size() >= n && args.size() <= m) return std::nullopt;
     return Error{"accepts between " + std::to_string(n) + " and " + std::to_string(m) +
-                 Received(args.size())};
+                     Received(args.size()),
+                 ErrorKind::kArgumentRule};
   };
 }
 
@@ -202,7 +207,8 @@ ArgRule OnlyValidArgs() {
       const bool valid = std::any_of(cmd.validArgs.begin(), cmd.validArgs.end(),
                                      [&arg](const ValidArg& known) { return known.word == arg; });
       if (!valid) {
-        return Error{"invalid argument " + Quote(arg) + " for " + Quote(CommandPath(cmd))};
+        return Error{"invalid argument " + Quote(arg) + " for " + Quote(CommandPath(cmd)),
+                     ErrorKind::kArgumentRule};
       }
     }
     return std::nullopt;

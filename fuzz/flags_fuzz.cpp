@@ -1,8 +1,8 @@
 // The flag parser on an arbitrary argument list, over a set with the program's two flags and
 // one more with a shorthand. Since every flag is boolean and never takes the next argument, a
 // successful parse leaves exactly the words that are no flag words before the first "--" and
-// everything after it; a failed one leaves a prefix of those and one of the four messages,
-// naming what the input holds.
+// everything after it; a failed one leaves a prefix of those and a failure of one of the four
+// kinds a boolean can meet, naming what the input holds.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/parse_failure.h"
 #include "wavecast/cmdline/flags.h"
 
 namespace wavecast::fuzz {
@@ -44,44 +45,6 @@ bool IsPrefix(const Args& prefix, const Args& of) {
   return true;
 }
 
-// Whether some flag word before the terminator satisfies `test`.
-template <typename Test>
-bool SomeFlagWord(const Args& args, Test test) {
-  for (const std::string& arg : args) {
-    if (arg == "--") return false;
-    if (IsFlagWord(arg) && test(std::string_view(arg))) return true;
-  }
-  return false;
-}
-
-// The failure names what the input holds: the whole argument, the long name typed, or the
-// rest of a short group.
-void CheckFailureText(const Args& args, const std::string& text) {
-  auto after = [&text](std::string_view prefix) -> std::string_view {
-    return std::string_view(text).substr(prefix.size());
-  };
-  if (text.starts_with("bad flag syntax: ")) {
-    const std::string_view arg = after("bad flag syntax: ");
-    Require(SomeFlagWord(args, [&](std::string_view a) { return a == arg; }),
-            "bad flag syntax names no argument", text);
-  } else if (text.starts_with("unknown flag: --")) {
-    const std::string_view name = after("unknown flag: --");
-    Require(SomeFlagWord(args,
-                         [&](std::string_view a) {
-                           return a.substr(0, 2) == "--" && a.substr(2).starts_with(name) &&
-                                  (a.size() == 2 + name.size() || a[2 + name.size()] == '=');
-                         }),
-            "unknown flag names no argument", text);
-  } else if (text.starts_with("unknown shorthand flag: '")) {
-    const std::string_view rest = NamedGroup(text);
-    Require(SomeFlagWord(args, [&](std::string_view a) { return a.ends_with(rest); }),
-            "shorthand message names no group", text);
-  } else {
-    Require(text.starts_with("invalid argument \""), "unexpected parse failure", text);
-    Require(text.ends_with(": invalid syntax"), "invalid argument message shape", text);
-  }
-}
-
 }  // namespace
 }  // namespace wavecast::fuzz
 
@@ -102,7 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (cmdline::MaybeError& error : errors) {
     error = cmdline::ParseArguments(set, args);
     if (error) {
-      CheckFailureText(args, error->text);
+      CheckParseFailure(args, *error, /*valuesTaken=*/false);
+      if (error->kind == cmdline::ErrorKind::kInvalidValue) {
+        Require(error->text.ends_with(": invalid syntax"), "invalid argument message shape",
+                error->text);
+      }
       Require(IsPrefix(set.Positional(), expected), "positional arguments before a failure",
               error->text);
     } else {

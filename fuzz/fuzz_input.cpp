@@ -16,12 +16,6 @@ std::vector<std::string> SplitArgs(std::string_view bytes) {
   }
 }
 
-std::string_view NamedGroup(std::string_view text) {
-  const std::size_t in = text.rfind("' in -");
-  Require(in != std::string_view::npos, "shorthand message shape", text);
-  return text.substr(in + 6);
-}
-
 void Broken(std::string_view what, std::string_view detail) {
   std::fprintf(stderr, "invariant broken: %.*s\n", static_cast<int>(what.size()), what.data());
   if (!detail.empty()) {

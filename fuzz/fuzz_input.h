@@ -31,9 +31,4 @@ inline void Require(bool holds, std::string_view what, std::string_view detail =
   if (!holds) Broken(what, detail);
 }
 
-// The rest of a short group that a parse failure names after "' in -"; a failure text without
-// it breaks the invariant of the message's shape:
-//   unknown shorthand flag: 'x' in -xy -> xy
-std::string_view NamedGroup(std::string_view text);
-
 }  // namespace wavecast::fuzz

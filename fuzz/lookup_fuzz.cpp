@@ -62,7 +62,7 @@ void CheckResolution(Command& root, const Args& args, const cmdline::Resolution&
   if (found.error) {
     Require(found.command == &root, "a failed lookup selects the root");
     Require(found.remaining == args, "a failed lookup changes the list");
-    Require(found.error->text.starts_with("unknown command \""), "lookup failure text",
+    Require(found.error->kind == cmdline::ErrorKind::kUnknownCommand, "lookup failure kind",
             found.error->text);
     return;
   }

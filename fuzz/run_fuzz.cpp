@@ -10,11 +10,11 @@
 //   bit 5     standard output fails         bit 6  standard error fails
 //
 // Checked: a run ends in success, one error or the fatal report, never otherwise; an error is
-// reported first on standard error, followed by the hint line or by a usage text and an empty
-// line; a completion request answers with its directive line last, below 64, with only
-// candidates that begin with the word being completed, and says so on standard error; help and
-// usage texts end in exactly one line break; the same input gives the same outputs on a second
-// fresh tree.
+// reported first on standard error, followed by the hint line after an unknown command and by a
+// usage text and an empty line after any other, and ends with status 1; a completion request
+// answers with its directive line last, below 64, with only candidates that begin with the word
+// being completed, and says so on standard error; help and usage texts end in exactly one line
+// break; the same input gives the same outputs on a second fresh tree.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -104,6 +104,7 @@ struct Outcome {
   enum class Kind { kSuccess, kError, kFatal };
   Kind kind = Kind::kSuccess;
   std::string errorText;
+  cmdline::ErrorKind errorKind = cmdline::ErrorKind::kActionFailed;
   bool request = false;  // the run served a completion request
   std::string out;       // empty when the stream fails
   std::string err;
@@ -141,6 +142,9 @@ Outcome Run(std::uint8_t scene, const Args& args) {
       // What Execute does next, short of ending the process.
       outcome.kind = Outcome::Kind::kError;
       outcome.errorText = result.error->text;
+      outcome.errorKind = result.error->kind;
+      Require(cmdline::ExitStatus(result) == 1, "a failure that does not end with status 1",
+              result.error->text);
       (void)cmdline::StdOut().Write(result.error->text + "\n");
     }
   } catch (const FatalExit& fatal) {
@@ -212,9 +216,14 @@ void CheckErrorReport(const Outcome& outcome) {
   const std::string first = "Error: " + text + "\n";
   Require(outcome.err.starts_with(first), "error line is not first on standard error", outcome.err);
   const std::string_view rest = std::string_view(outcome.err).substr(first.size());
-  if (rest == "Run 'wavecast --help' for usage.\n") return;
+  // Lookup's failure, and only it, is followed by the hint.
+  if (outcome.errorKind == cmdline::ErrorKind::kUnknownCommand) {
+    Require(rest == "Run 'wavecast --help' for usage.\n", "unknown command without the hint",
+            outcome.err);
+    return;
+  }
   Require(rest.starts_with("Usage:") && rest.ends_with("\n\n") && !rest.ends_with("\n\n\n"),
-          "error line not followed by the hint or a usage text and an empty line", outcome.err);
+          "error line not followed by a usage text and an empty line", outcome.err);
 }
 
 void Check(std::uint8_t scene, const Args& args, const Outcome& outcome) {

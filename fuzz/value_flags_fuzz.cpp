@@ -1,14 +1,14 @@
 // The flag parser on an arbitrary argument list, over a set with a flag of every kind that takes
 // a value beside two booleans. Parsing the same words twice ends the same way with the same
 // values (a list flag starts afresh in each parse); the positional arguments keep the input's
-// order; a failure is one of the parser's messages and names what the input holds.
+// order; a failure is of one of the parser's kinds and names what the input holds.
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/parse_failure.h"
 #include "wavecast/cmdline/flag_values.h"
 #include "wavecast/cmdline/flags.h"
 #include "wavecast/cmdline/float_value.h"
@@ -25,36 +25,6 @@ bool IsSubsequence(const Args& part, const Args& whole) {
     if (at < part.size() && part[at] == word) ++at;
   }
   return at == part.size();
-}
-
-bool SomeArg(const Args& args, auto test) {
-  for (const std::string& arg : args) {
-    if (test(std::string_view(arg))) return true;
-  }
-  return false;
-}
-
-void CheckFailureText(const Args& args, const std::string& text) {
-  auto after = [&text](std::string_view prefix) {
-    return std::string_view(text).substr(prefix.size());
-  };
-  if (text.starts_with("flag needs an argument: --")) {
-    const std::string_view arg = after("flag needs an argument: ");
-    Require(!args.empty() && args.back() == arg, "a long flag needs an argument only last", text);
-  } else if (text.starts_with("flag needs an argument: '")) {
-    const std::string_view rest = NamedGroup(text);
-    Require(rest.size() == 1, "a shorthand needs an argument only as the last of its group", text);
-    Require(!args.empty() && args.back().ends_with(rest),
-            "a shorthand needs an argument only at the end of the last word", text);
-  } else if (text.starts_with("unknown shorthand flag: '")) {
-    const std::string_view rest = NamedGroup(text);
-    Require(SomeArg(args, [&](std::string_view a) { return a.ends_with(rest); }),
-            "shorthand message names no group", text);
-  } else if (text.starts_with("unknown flag: --") || text.starts_with("bad flag syntax: ")) {
-    // Their shapes are the boolean parser's, checked by the flags target.
-  } else {
-    Require(text.starts_with("invalid argument \""), "unexpected parse failure", text);
-  }
 }
 
 }  // namespace
@@ -79,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string& outcome : outcomes) {
     const cmdline::MaybeError error = cmdline::ParseArguments(set, args);
     if (error) {
-      CheckFailureText(args, error->text);
+      CheckParseFailure(args, *error, /*valuesTaken=*/true);
       outcome = error->text;
     }
     Require(IsSubsequence(set.Positional(), args), "positional arguments out of the input's order");

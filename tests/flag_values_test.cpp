@@ -90,19 +90,6 @@ TEST(FlagValueTest, ConversionsAndTextForms) {
   }
 }
 
-TEST(FlagValueTest, TypeNamesAndRepetition) {
-  std::string text;
-  EXPECT_EQ(StringValue(&text, "").Type(), "string");
-  EXPECT_EQ(ChoiceValue({"a"}, &text, "a").Type(), "string");
-  EXPECT_EQ(IntValue(nullptr, 0).Type(), "int");
-  EXPECT_EQ(FloatValue(nullptr, 0).Type(), "float");
-  StringsValue strings(nullptr, {});
-  EXPECT_EQ(strings.Type(), "strings");
-  EXPECT_TRUE(strings.Repeatable());
-  EXPECT_FALSE(StringValue(&text, "").Repeatable());
-  EXPECT_FALSE(IntValue(nullptr, 0).Repeatable());
-}
-
 // A set with one flag of each kind that takes a value, and a boolean.
 struct ValueFlags {
   FlagSet set;

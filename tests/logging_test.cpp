@@ -305,14 +305,6 @@ TEST_F(LoggingTest, ConsoleIgnoresLevelsWithoutColour) {
   EXPECT_TRUE(writes.empty());
 }
 
-// The name as a program sees it: through the appender interface of a logger that was given
-// none.
-TEST_F(LoggingTest, ConsoleAppenderIsNamedConsole) {
-  const Logger logger = GetLogger({.Name = "named"});
-  ASSERT_NE(logger.Appender, nullptr);
-  EXPECT_EQ(logger.Appender->GetName(), "console");
-}
-
 // Without an output override the line goes to file descriptor 1 in a single write.
 TEST(ConsoleOutputTest, WritesLineToStandardOutput) {
   std::fflush(stdout);

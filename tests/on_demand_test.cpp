@@ -1,7 +1,7 @@
 // Commands and flags built on demand (command.h): the same tree, built eagerly and on demand,
 // answers every command line with the same bytes; each builder runs at most once per tree, and
-// only when something needs what it builds; the declaration check reports what a builder
-// contradicts.
+// only when something needs what it builds; the whole-tree check (tree_check.h) reports what a
+// builder contradicts, and the check before a run builds nothing.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -21,6 +21,7 @@
 #include "wavecast/cmdline/manpage.h"
 #include "wavecast/cmdline/output.h"
 #include "wavecast/cmdline/stream.h"
+#include "wavecast/cmdline/tree_check.h"
 
 namespace wavecast::cmdline {
 namespace {
@@ -391,7 +392,7 @@ void OnlyHidden(Command& cmd) {
   cmd.declaredSubcommands = kHiddenOnly;
 }
 
-TEST(OnDemandTest, CheckDeclarationsReportsWhatBuildersContradict) {
+TEST(OnDemandTest, WholeTreeCheckReportsWhatBuildersContradict) {
   struct Row {
     const char* name;
     DeclaredCommand declared;
@@ -401,37 +402,48 @@ TEST(OnDemandTest, CheckDeclarationsReportsWhatBuildersContradict) {
       {"consistent", {.use = "x", .runnable = true, .build = WithAction}, ""},
       {"runnable without action",
        {.use = "x", .runnable = true, .build = NoAction},
-       "app x: declared runnable, built without an action"},
+       "app x: declared runnable, built without an action\n"},
       {"action not declared",
        {.use = "x", .build = WithAction},
-       "app x: declared without an action, built runnable"},
+       "app x: declared without an action, built runnable\n"},
       {"subcommands that are all hidden",
        {.use = "x", .hasSubcommands = true, .build = OnlyHidden},
-       "app x: declared with available subcommands, built without any"},
+       "app x: declared with available subcommands, built without any\n"},
       {"texts changed",
        {.use = "x", .shortDesc = "said", .runnable = true, .build = Renamed},
        "app other: use line changed by its builder\n"
-       "app other: short description changed by its builder"},
+       "app other: short description changed by its builder\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const DeclaredCommand table[] = {row.declared};
     Command root{.use = "app", .declaredSubcommands = table};
-    const MaybeError mismatch = CheckDeclarations(root);
-    EXPECT_EQ(mismatch ? mismatch->text : "", row.report);
+    EXPECT_EQ(CheckWholeTree(root), row.report);
   }
 
   StringStream out, err;
-  const MaybeError whole = CheckDeclarations(TreeOnDemand(out, err));
-  EXPECT_FALSE(whole.has_value()) << whole->text;
+  EXPECT_EQ(CheckWholeTree(TreeOnDemand(out, err)), "");
 
   Command liar{.use = "app"};
   Command group{.use = "group",
                 .subcommandsBuilder = [](Command& cmd) { AddCommand(cmd, {&Status()}); }};
   AddCommand(liar, {&group});
-  const MaybeError said = CheckDeclarations(liar);
-  ASSERT_TRUE(said.has_value());
-  EXPECT_EQ(said->text, "app group: said to build no available subcommand, its builder gives some");
+  EXPECT_EQ(CheckWholeTree(liar),
+            "app group: said to build no available subcommand, its builder gives some\n");
+}
+
+// Before a run, the check reads what exists: declared names count, builders do not run.
+TEST(OnDemandTest, TreeCheckBuildsNothing) {
+  constexpr DeclaredCommand kTwice[] = {
+      {.use = "deploy", .runnable = true, .build = WithAction},
+      {.use = "deploy", .runnable = true, .build = WithAction},
+  };
+  Calls().clear();
+  Command root{.use = "app", .declaredSubcommands = kTwice, .flagsBuilder = FillRootFlags};
+  EXPECT_EQ(CheckTree(root), "app deploy: two subcommands of app have this name\n");
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ(root.flagSet, nullptr);
+  EXPECT_TRUE(root.builtDeclared.empty());
 }
 
 }  // namespace

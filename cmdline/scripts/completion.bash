@@ -2,8 +2,10 @@
 
 __%[1]s_debug()
 {
-    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
-        echo "$*" >> "${BASH_COMP_DEBUG_FILE}"
+    local file=${BASH_COMP_DEBUG_FILE-}
+    # Only a regular file, or none yet: appending to a FIFO or a device could block Tab.
+    if [[ -n ${file} && (-f ${file} || ! -e ${file}) ]]; then
+        echo "$*" >> "${file}"
     fi
 }
 
@@ -20,7 +22,7 @@ __%[1]s_init_completion()
 # so that nothing typed is run. An unclosed quote counts as closed.
 __%[1]s_word()
 {
-    local typed=$1 char quote='' rest name
+    local typed=$1 char quote='' name braced
     local -i i=0
     word=''
     if [[ ${typed} == \~ || ${typed} == \~/* ]]; then
@@ -53,14 +55,27 @@ __%[1]s_word()
         elif [[ ${char} == "'" && -z ${quote} ]]; then
             quote="'"
         elif [[ ${char} == '$' ]]; then
-            rest=${typed:i}
-            if [[ ${rest} =~ ^[A-Za-z_][A-Za-z0-9_]* ]]; then
-                name=${BASH_REMATCH[0]}
-                ((i += ${#name}))
-            elif [[ ${rest} =~ ^\{([A-Za-z_][A-Za-z0-9_]*)\} ]]; then
-                name=${BASH_REMATCH[1]}
-                ((i += ${#name} + 2))
-            else
+            # The name read character by character: =~ would change the caller's BASH_REMATCH.
+            braced=0
+            if [[ ${typed:i:1} == \{ ]]; then
+                braced=1
+                ((i += 1))
+            fi
+            name=''
+            if [[ ${typed:i:1} == [A-Za-z_] ]]; then
+                while [[ ${typed:i:1} == [A-Za-z0-9_] ]]; do
+                    name+=${typed:i:1}
+                    ((i += 1))
+                done
+            fi
+            if ((braced)); then
+                if [[ ${typed:i:1} == \} ]]; then
+                    ((i += 1))
+                else
+                    name=''
+                fi
+            fi
+            if [[ -z ${name} ]]; then
                 word=${typed}
                 return
             fi
@@ -84,11 +99,12 @@ __%[1]s_quote()
     fi
 }
 
-# Asks the program; sets out (the candidate lines), directive and match (the word being
-# completed as the program sees it, which the candidates must begin with).
+# Asks the program; sets out (the candidate lines), directive, match (the word being
+# completed as the program sees it, which the candidates must begin with) and home (what a
+# leading ~ of that word stands for, or nothing).
 __%[1]s_get_completion_results()
 {
-    local lastParam lastChar word typed definition=''
+    local lastParam lastChar word typed definition='' last
     local -a request=(%[2]s)
 
     # Each typed word becomes one request word; the word at the cursor is empty only when
@@ -111,6 +127,10 @@ __%[1]s_get_completion_results()
 
     __%[1]s_word "${cur}"
     match=${word}
+    home=''
+    if [[ ${cur} == \~ || ${cur} == \~/* ]]; then
+        home=${HOME-}
+    fi
     # bash replaces only the text after the "=" of --flag=value.
     if [[ ${cur} == -*=* ]]; then
         cur="${cur#*=}"
@@ -134,8 +154,9 @@ __%[1]s_get_completion_results()
     # Split at the last ":" only, so that candidates containing ":" stay whole. Without a
     # directive line after it, that ":" belongs to a candidate and the directive is 0.
     directive=0
-    if [[ ${out} == *:* && ${out##*:} =~ ^[0-9]+$ ]]; then
-        directive=$((10#${out##*:}))
+    last=${out##*:}
+    if [[ ${out} == *:* && -n ${last} && ${last} != *[!0-9]* ]]; then
+        directive=$((10#${last}))
         out=${out%%:*}
     fi
     __%[1]s_debug "directive ${directive}"
@@ -153,6 +174,12 @@ __%[1]s_process_completion_results()
 
     if (((directive & shellCompDirectiveError) != 0)); then
         __%[1]s_debug "Error directive: offering nothing"
+        # bash's own file names may follow, unless this is a word they would expand.
+        if __%[1]s_guard_fallback; then
+            __%[1]s_handle_special_char "${cur}" :
+            __%[1]s_handle_special_char "${cur}" =
+            __%[1]s_offer_file_names
+        fi
         return
     fi
 
@@ -186,45 +213,39 @@ __%[1]s_process_completion_results()
     local activeHelp=()
     __%[1]s_extract_activeHelp
 
+    # File and folder names are listed here, not by bash-completion, whose helpers evaluate the
+    # word being completed.
+    local files=0
     if (((directive & shellCompDirectiveFilterFileExt) != 0)); then
-        local filter="" ext char i
-        for ext in "${completions[@]}"; do
-            # Each extension is literal text: only a leading "*" stays a wildcard.
-            i=0
-            if [[ ${ext} == '*'* ]]; then
-                filter+='*'
-                i=1
-            fi
-            for ((; i < ${#ext}; i++)); do
-                char=${ext:i:1}
-                [[ ${char} == [[:alnum:]] ]] || filter+="\\"
-                filter+=${char}
-            done
-            filter+='|'
-        done
-        __%[1]s_debug "File names ending in ${filter}"
-        _filedir "${filter}"
+        __%[1]s_debug "File names ending in one of: ${completions[*]}"
+        __%[1]s_list_files "${match}" "" -f "${completions[@]}"
+        files=1
     elif (((directive & shellCompDirectiveFilterDirs) != 0)); then
-        local subdir=${completions[0]}
-        if [[ -n ${subdir} ]]; then
-            __%[1]s_debug "Directories inside ${subdir}"
-            pushd "${subdir}" >/dev/null 2>&1 || return
-            _filedir -d
-            popd >/dev/null 2>&1 || return
-        else
-            __%[1]s_debug "Directories inside the working folder"
-            _filedir -d
-        fi
+        # The folder to look in is a path, even when it reads like +1, - or -x.
+        __%[1]s_debug "Directories inside ${completions[0]:-the working folder}"
+        __%[1]s_list_files "${match}" "${completions[0]}" -d
+        files=1
     else
         __%[1]s_handle_completion_types
+    fi
+    if ((${#COMPREPLY[@]} == 0 && (directive & shellCompDirectiveNoFileComp) == 0)) &&
+        __%[1]s_guard_fallback; then
+        files=1
     fi
 
     __%[1]s_handle_special_char "${cur}" :
     __%[1]s_handle_special_char "${cur}" =
+    if ((files)); then
+        __%[1]s_offer_file_names
+    fi
 
     if ((${#activeHelp[@]} != 0)); then
+        local help shown
         printf "\n"
-        printf "%%s\n" "${activeHelp[@]}"
+        for help in "${activeHelp[@]}"; do
+            __%[1]s_shown "${help}"
+            printf "%%s\n" "${shown}"
+        done
         printf "\n"
         # Readline does not redraw the line after text printed here, so draw it again.
         if ((BASH_VERSINFO[0] > 4 || (BASH_VERSINFO[0] == 4 && BASH_VERSINFO[1] >= 4))); then
@@ -233,6 +254,144 @@ __%[1]s_process_completion_results()
             printf "%%s" "${COMP_LINE}"
         fi
     fi
+}
+
+# bash's own file-name completion, which follows when nothing is offered, expands a "$" or "`"
+# in the folder part of the word, and so can run what the word holds. For such a word the file
+# names are listed here instead, and that fall-back is switched off.
+__%[1]s_guard_fallback()
+{
+    if [[ ${match} != *[\$\`]* || $(type -t compopt) != builtin ]]; then
+        return 1
+    fi
+    __%[1]s_debug "File names listed here: bash would expand ${match}"
+    compopt +o default
+    __%[1]s_list_files "${match}" "" -f
+}
+
+# Sets COMPREPLY to the paths that complete the word $1 inside the folder $2 (the working folder
+# when empty), written as the word writes them: with $3 "-d" the folders, otherwise the folders
+# and the files whose name ends in "." and one of the extensions $4... (in lower or upper case;
+# a leading "*" of an extension is a wildcard), or any file when no extension is given. The
+# word is never evaluated: globs in a subshell list the names, so that the session's working
+# folder and options stay as they are.
+__%[1]s_list_files()
+{
+    local word=$1 within=$2 kind=$3 dir list name
+    local -a names=()
+    local -A seen=()
+    shift 3
+    if [[ -n ${within} ]]; then
+        within=${within%%/}/
+    fi
+    # A lone ~ stands for the home folder, whose names follow a "/".
+    if [[ -n ${home} && ${word} == "${home}" ]]; then
+        word+=/
+    fi
+    dir=${word%%"${word##*/}"}
+    list=$(
+        shopt -s nullglob
+        shopt -u failglob nocaseglob dotglob
+        set +f
+        GLOBIGNORE=''
+        # Hidden names are listed as readline lists them.
+        if [[ -z ${word##*/} && $(bind -v 2>/dev/null) == *"match-hidden-files on"* ]]; then
+            shopt -s dotglob
+        fi
+        local prefix=${within}${word} ext rest
+        local -a found=()
+        if [[ ${kind} == -d || $# != 0 ]]; then
+            found=("${prefix}"*/)
+            found=("${found[@]%%/}")
+        fi
+        if [[ ${kind} != -d && $# == 0 ]]; then
+            found=("${prefix}"*)
+        fi
+        for ext in "$@"; do
+            rest=${ext#\*}
+            if [[ ${ext} == \** ]]; then
+                found+=("${prefix}"*.*"${rest}" "${prefix}"*.*"${rest^^}")
+            elif [[ -n ${ext} ]]; then
+                found+=("${prefix}"*."${rest}" "${prefix}"*."${rest^^}")
+            fi
+        done
+        # A name holds no "/": it ends each one.
+        if ((${#found[@]} != 0)); then
+            printf '%%s/' "${found[@]##*/}"
+        fi
+    )
+    # The newline that <<< adds is the last field.
+    IFS=/ read -r -d '' -a names <<<"${list}"
+    unset 'names[${#names[@]}-1]'
+    if [[ -n ${home} && ${dir} == "${home}"* ]]; then
+        dir=\~${dir:${#home}}
+    fi
+    COMPREPLY=()
+    for name in "${names[@]}"; do
+        # A name can match twice (a folder, an extension without letters); "." and ".." are no
+        # names to offer.
+        if [[ -z ${seen["x${name}"]+set} && ${name} != . && ${name} != .. ]]; then
+            seen["x${name}"]=1
+            COMPREPLY+=("${dir}${name}")
+        fi
+    done
+    __%[1]s_debug "${#COMPREPLY[@]} names listed"
+}
+
+# Offers the paths in COMPREPLY as readline offers file names, quoted as the word is and with a
+# "/" after a folder. Readline expands a "$" or "`" of a name it cannot find as it stands, so
+# if any name is one of those, all are quoted here instead.
+__%[1]s_offer_file_names()
+{
+    local name path quoted i
+    if [[ $(type -t compopt) == builtin ]]; then
+        for name in "${COMPREPLY[@]}"; do
+            path=${name}
+            if [[ -n ${home} && ${path} == \~* ]]; then
+                path=${home}${path:1}
+            fi
+            if [[ ${name} == *[\$\`]* && ! -e ${path} ]]; then
+                path=''
+                break
+            fi
+        done
+        if [[ -n ${path} || ${#COMPREPLY[@]} == 0 ]]; then
+            compopt -o filenames
+            return
+        fi
+    fi
+    for i in "${!COMPREPLY[@]}"; do
+        __%[1]s_quote "${COMPREPLY[i]}"
+        COMPREPLY[i]=${quoted}
+    done
+}
+
+# Sets shown to $1 with its control characters in a form the terminal prints instead of obeying:
+# the bytes 0x01 to 0x1F but tab, and 0x7F, as "^" and a character ("^[", "^?"), and U+0080 to
+# U+009F as "\u0080" to "\u009f".
+__%[1]s_shown()
+{
+    shown=$1
+    # Most texts hold none; only those are read byte by byte, in the C locale.
+    if [[ ${shown} != *[[:cntrl:]]* && ${shown} != *$'\xc2'* ]]; then
+        return
+    fi
+    local LC_ALL=C text=$1 char code hex
+    local -i i
+    shown=''
+    for ((i = 0; i < ${#text}; i++)); do
+        char=${text:i:1}
+        if [[ ${char} == [$'\x01'-$'\x08'$'\x0a'-$'\x1f'$'\x7f'] ]]; then
+            printf -v code %%d "'${char}"
+            printf -v hex %%x $(((code + 64) %% 128))
+            printf -v char '^%%b' "\\x${hex}"
+        elif [[ ${char} == $'\xc2' && ${text:i+1:1} == [$'\x80'-$'\x9f'] ]]; then
+            printf -v code %%d "'${text:i+1:1}"
+            printf -v char '\\u%%04x' "${code}"
+            i+=1
+        fi
+        shown+=${char}
+    done
 }
 
 # Splits out into the arrays completions and activeHelp.
@@ -256,7 +415,8 @@ __%[1]s_extract_activeHelp()
 __%[1]s_handle_completion_types()
 {
     __%[1]s_debug "COMP_TYPE ${COMP_TYPE}"
-    local tab=$'\t' comp
+    local tab=$'\t' comp quoted
+    local -A seen=()
     case ${COMP_TYPE} in
     37 | 42)
         # Menu completion and insert-completions put candidates into the line itself, so
@@ -264,6 +424,9 @@ __%[1]s_handle_completion_types()
         for comp in "${completions[@]}"; do
             [[ -z ${comp} ]] && continue
             comp=${comp%%%%"${tab}"*}
+            # A name given twice is offered once ("x" keeps the key from being "@" or "*").
+            [[ -n ${seen["x${comp}"]+set} ]] && continue
+            seen["x${comp}"]=1
             if [[ ${comp} == "${match}"* ]]; then
                 __%[1]s_quote "${comp}"
                 COMPREPLY+=("${quoted}")
@@ -279,11 +442,15 @@ __%[1]s_handle_completion_types()
 __%[1]s_handle_standard_completion_case()
 {
     local tab=$'\t' comp line quoted longest=0
+    local -A seen=()
 
-    # Candidates are data: matched by prefix, never expanded.
+    # Candidates are data: matched by prefix, never expanded. A name given twice is offered
+    # once, with its first description ("x" keeps the key from being "@" or "*").
     for line in "${completions[@]}"; do
         [[ -z ${line} ]] && continue
         comp=${line%%%%"${tab}"*}
+        [[ -n ${seen["x${comp}"]+set} ]] && continue
+        seen["x${comp}"]=1
         if [[ ${comp} == "${match}"* ]]; then
             COMPREPLY+=("${line}")
             if ((${#comp} > longest)); then
@@ -315,23 +482,29 @@ __%[1]s_handle_special_char()
 }
 
 # Lays the candidates out as "name  (description)" within the terminal's width; each name is
-# quoted, and padded as its unquoted form.
+# quoted, and padded as its unquoted form. Descriptions show control characters as text.
 __%[1]s_format_comp_descriptions()
 {
     local longest=$1
-    local tab=$'\t' i comp desc space padding quoted columns=0
+    local tab=$'\t' i comp desc space padding quoted shown columns=0 shortest=-1
+    local -a names=()
     # Read as a number only when it is one: arithmetic on any other text would run it.
-    if [[ ${COLUMNS-} =~ ^[0-9]+$ ]]; then
+    if [[ -n ${COLUMNS-} && ${COLUMNS} != *[!0-9]* ]]; then
         columns=$((10#${COLUMNS}))
     fi
     for i in "${!COMPREPLY[@]}"; do
         comp=${COMPREPLY[i]}
         __%[1]s_quote "${comp%%%%"${tab}"*}"
+        names[i]=${quoted}
+        if ((shortest < 0 || ${#quoted} < shortest)); then
+            shortest=${#quoted}
+        fi
         if [[ ${comp} != *"${tab}"* ]]; then
             COMPREPLY[i]=${quoted}
             continue
         fi
-        desc=${comp#*"${tab}"}
+        __%[1]s_shown "${comp#*"${tab}"}"
+        desc=${shown}
         comp=${comp%%%%"${tab}"*}
 
         space=$((columns - longest - 4))
@@ -352,6 +525,29 @@ __%[1]s_format_comp_descriptions()
         fi
         COMPREPLY[i]=${comp}
     done
+
+    # Readline inserts what all entries begin with, so that must end inside the shortest name.
+    if ((${#COMPREPLY[@]} > 1)) && __%[1]s_share_more_than "${shortest}"; then
+        __%[1]s_debug "The entries share more than a name: no descriptions"
+        COMPREPLY=("${names[@]}")
+    fi
+}
+
+# Whether all entries of COMPREPLY begin with the same $1 + 1 characters, as readline compares
+# them: exactly, or ignoring case (and "-" against "_") when it is set to.
+__%[1]s_share_more_than()
+{
+    local length=$(($1 + 1)) head entry exact=1 folded
+    head=${COMPREPLY[0]:0:length}
+    folded=${head,,}
+    folded=${folded//_/-}
+    for entry in "${COMPREPLY[@]:1}"; do
+        entry=${entry:0:length}
+        [[ ${entry} == "${head}" ]] || exact=0
+        entry=${entry,,}
+        [[ ${entry//_/-} == "${folded}" ]] || return 1
+    done
+    ((exact)) || [[ $(bind -v 2>/dev/null) == *"completion-ignore-case on"* ]]
 }
 
 __start_%[1]s()
@@ -374,7 +570,7 @@ __start_%[1]s()
     # Only the words up to the cursor count, so the middle of a line completes too.
     words=("${words[@]:0:cword+1}")
 
-    local out directive match
+    local out directive match home
     __%[1]s_get_completion_results
     __%[1]s_process_completion_results
 }

@@ -1,7 +1,9 @@
 
 function __%[1]s_debug
     set -l file "$BASH_COMP_DEBUG_FILE"
-    if test -n "$file"
+    # Only a regular file, or none yet: a FIFO would block the Tab press and a device take the
+    # line.
+    if test -n "$file"; and begin; test -f "$file"; or not test -e "$file"; end
         echo "$argv" >> $file
     end
 end
@@ -11,9 +13,13 @@ function __%[1]s_perform_completion
     __%[1]s_debug "========= completion of "(commandline -cp)" ========="
 
     # Each token becomes one request word, its quotes removed and nothing expanded, so that
-    # nothing typed is run.
-    set -l args (commandline -opc)
-    set -l lastArg (commandline -ct | string unescape)
+    # nothing typed is run; a quoted line break stays inside its word. Both readings end with
+    # the line break that commandline prints, as a token of its own or, in an open quote, at the
+    # end of the last word: the tokens of the cursor's token are the last ones of the line.
+    commandline -pc | read --local --null --array --tokenize args
+    commandline -ct | read --local --null --array --tokenize current
+    set -e args[(math (count $args) - (count $current) + 1)..-1]
+    set -l lastArg (string collect -- $current[1])
     __%[1]s_debug "args: $args"
     __%[1]s_debug "last arg: $lastArg"
 
@@ -34,8 +40,39 @@ function __%[1]s_perform_completion
     # For --flag=value fish replaces the whole token, so the flag part goes in front.
     set -l flagPrefix (string match -r -- '-.*=' "$lastArg")
 
-    for comp in $results
-        printf "%%s%%s\n" "$flagPrefix" "$comp"
+    # Control characters in a description are shown, not handed to the terminal: C0 characters
+    # but the tab, and DEL, in caret form, C1 characters as \u0085-style escapes. Guarded here
+    # and below: without strings to work on, string would read standard input.
+    set -l controls '\t.*[\x01-\x08\x0b-\x1f\x7f-\x{9f}]'
+    if set -q results[1]; and string match -qr -- $controls $results
+        set -l carets '@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_'
+        for i in (seq (count $results))
+            string match -qr -- $controls $results[$i]; or continue
+            set -l parts (string split --max 1 -- \t $results[$i])
+            for code in (seq 1 8) (seq 11 31) 127 (seq 128 159)
+                set -l shown (printf '\\\\u%%04x' $code)
+                set -l char (string unescape -- $shown)
+                if test $code -lt 32
+                    set shown '^'(string sub --start (math $code + 1) --length 1 -- $carets)
+                else if test $code -eq 127
+                    set shown '^?'
+                end
+                set parts[2] (string replace --all -- $char $shown $parts[2])
+            end
+            set results[$i] $parts[1]\t$parts[2]
+        end
+    end
+
+    # A name that the answer repeats is offered once, with its first description: each name
+    # seen is a variable of this function.
+    set -l keys
+    if set -q results[1]
+        set keys (string replace -r -- '\t.*' '' $results | string escape --style=var)
+    end
+    for i in (seq (count $results))
+        set -q __%[1]s_seen_$keys[$i]; and continue
+        set -f __%[1]s_seen_$keys[$i]
+        printf "%%s%%s\n" "$flagPrefix" "$results[$i]"
     end
     printf "%%s\n" "$directiveLine"
 end
@@ -113,8 +150,10 @@ function __%[1]s_prepare_completions
     end
 
     if test $nospace -eq 1; or test $nofiles -eq 0
-        # fish would match on its own, but here we must know what matches.
-        set -l prefix (commandline -ct | string unescape | string escape --style=regex)
+        # fish would match on its own, but here we must know what matches: the cursor's token
+        # read as above.
+        commandline -ct | read --local --null --array --tokenize current
+        set -l prefix (string collect -- $current[1] | string escape --style=regex | string collect)
         # Guarded: without strings to match, string would read standard input.
         if set -q __%[1]s_comp_results[1]
             set --global __%[1]s_comp_results (string match -r -- "^$prefix.*" $__%[1]s_comp_results)

@@ -6,9 +6,39 @@ compdef _%[1]s %[1]s
 __%[1]s_debug()
 {
     local file="$BASH_COMP_DEBUG_FILE"
-    if [[ -n ${file} ]]; then
+    # Only a regular file, or none yet: appending to a FIFO or a device could block Tab.
+    if [[ -n ${file} && (-f ${file} || ! -e ${file}) ]]; then
         echo "$*" >> "${file}"
     fi
+}
+
+# Sets shown to $1 with its control characters in a form the terminal prints instead of obeying:
+# the bytes 0x00 to 0x1F but tab, and 0x7F, as "^" and a character ("^[", "^?"), and U+0080 to
+# U+009F as "\u0080" to "\u009f".
+__%[1]s_shown()
+{
+    emulate -L zsh
+    shown=$1
+    # Most texts hold none; only those are read byte by byte, whatever the locale.
+    if [[ ${shown} != *[[:cntrl:]]* && ${shown} != *$'\xc2'* ]]; then
+        return
+    fi
+    setopt no_multibyte
+    local text=$1 char carets='@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_'
+    integer i code
+    shown=
+    for ((i = 1; i <= ${#text}; i++)); do
+        char=${text[i]}
+        code=$((#char))
+        if (((code < 32 && code != 9) || code == 127)); then
+            char="^${carets[code + 1]:-?}"
+        elif ((code == 0xc2)) && [[ ${text[i + 1]} == [$'\x80'-$'\x9f'] ]]; then
+            char=${text[i + 1]}
+            printf -v char '\\u%%04x' $((#char))
+            ((i++))
+        fi
+        shown+=${char}
+    done
 }
 
 # Sets word to what zsh would make of the typed word $1 when it holds nothing but quotes,
@@ -84,8 +114,9 @@ _%[1]s()
     local shellCompDirectiveFilterDirs=%[7]d
     local shellCompDirectiveKeepOrder=%[8]d
 
-    local lastParam lastChar out directive lastLine line comp typed word
-    local -a flagPrefix noSpace keepOrder completions request
+    local lastParam lastChar out directive lastLine line comp typed word name shown
+    local -a flagPrefix noSpace keepOrder completions names request BASH_REMATCH
+    local -A seen
 
     __%[1]s_debug
     __%[1]s_debug "========= completion of ${words[*]} (word ${CURRENT}) ========="
@@ -161,13 +192,24 @@ _%[1]s()
             line=${line[markerLength+1,-1]}
             if [[ -n ${line} ]]; then
                 # Shown as sent: compadd -x would read "%%" sequences in it.
-                compadd -x "${line//\%%/%%%%}"
+                __%[1]s_shown "${line}"
+                compadd -x "${shown//\%%/%%%%}"
                 hasActiveHelp=1
             fi
         elif [[ -n ${line} ]]; then
-            # _describe reads value:description, so a ":" of the value must be escaped.
-            comp=${line//:/\\:}
-            comp=${comp//${tab}/:}
+            # A name given twice is offered once, with its first description.
+            name=${line%%%%${tab}*}
+            ((${+seen[x${name}]})) && continue
+            seen[x${name}]=1
+            names+=("${name}")
+            # _describe reads value:description and takes a backslash away before any
+            # character, so a "\" must be doubled and a ":" of the value escaped.
+            comp=${name//\\/\\\\}
+            comp=${comp//:/\\:}
+            if [[ ${line} == *${tab}* ]]; then
+                __%[1]s_shown "${line#*${tab}}"
+                comp+=:${shown//\\/\\\\}
+            fi
             completions+=("${comp}")
         fi
     done
@@ -191,31 +233,42 @@ _%[1]s()
     if (((directive & shellCompDirectiveFilterFileExt) != 0)); then
         local -a globs
         local filter
-        for filter in "${completions[@]}"; do
-            # Each extension is a quoted, literal pattern: only a leading "*" stays a wildcard.
-            # _files is called directly, since _arguments would evaluate its action.
-            if [[ ${filter[1]} == '*' ]]; then
-                globs+=(-g "*${(q)filter[2,-1]}")
+        for filter in "${names[@]}"; do
+            # _files evaluates its patterns, so only extensions made of letters, digits, ".", "_",
+            # "+" and "-" (after a leading "*", which stays a wildcard) are taken: no character
+            # of theirs means anything there. Any other is left out. _files is called directly,
+            # since _arguments would evaluate its action too.
+            if [[ ${filter#\*} == *[^[:alnum:]._+-]* ]]; then
+                __%[1]s_debug "Extension left out: ${filter}"
+            elif [[ ${filter[1]} == '*' ]]; then
+                globs+=(-g "${filter}")
             else
-                globs+=(-g "*.${(q)filter}")
+                globs+=(-g "*.${filter}")
             fi
         done
         __%[1]s_debug "File-name filter: ${globs[*]}"
-        _files "${globs[@]}" "${flagPrefix[@]}"
+        if ((${#globs} != 0)); then
+            _files "${globs[@]}" "${flagPrefix[@]}"
+        else
+            # No file passes the filter; folders are still offered.
+            _files -/ "${flagPrefix[@]}"
+        fi
     elif (((directive & shellCompDirectiveFilterDirs) != 0)); then
-        local subdir=${completions[1]} changed=0 result
-        if [[ -n ${subdir} ]]; then
+        local subdir=${names[1]}
+        local -a within
+        if [[ -n ${subdir} && -d ${subdir} ]]; then
+            # A path prefix, not a change of folder: the session's folder, its stack and OLDPWD
+            # stay as they are, and +1, - or -x are folder names. _files reads a prefix that
+            # starts with "/" as one path.
             __%[1]s_debug "Directories inside ${subdir}"
-            pushd -q -- "${subdir}" >/dev/null 2>&1 && changed=1
+            if [[ ${subdir} != /* ]]; then
+                subdir=${PWD%%/}/${subdir}
+            fi
+            within=(-W "${subdir}")
         else
             __%[1]s_debug "Directories inside the working folder"
         fi
-        _arguments "*:dirname:_files -/ ${(j: :)${(@q)flagPrefix}}"
-        result=$?
-        if ((changed)); then
-            popd -q >/dev/null 2>&1
-        fi
-        return ${result}
+        _arguments "*:dirname:_files -/ ${(j: :)${(@q)within}} ${(j: :)${(@q)flagPrefix}}"
     else
         __%[1]s_debug "Candidates: ${completions[*]}"
         if _describe "${keepOrder[@]}" completions completions "${flagPrefix[@]}" "${noSpace[@]}"; then

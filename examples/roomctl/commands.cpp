@@ -81,7 +81,12 @@ void DefineSendFlags(cl::Command& send) {
 }
 
 struct Tree {
-  cl::Command root{.use = "roomctl", .shortDesc = "Operate a chat server's rooms"};
+  // A usage error ends with status 2, as with the system's own tools; roomctl's own failures
+  // (a rooms file it cannot read) with 1 and without the usage text, which would not help.
+  cl::Command root{.use = "roomctl",
+                   .shortDesc = "Operate a chat server's rooms",
+                   .exitStatus = [](cl::ErrorKind kind) { return cl::IsUsageError(kind) ? 2 : 1; },
+                   .usageAfterActionError = false};
   cl::Command serve{.use = "serve",
                     .shortDesc = "Start the server (this example prints its settings)",
                     .action = Serve,
@@ -127,7 +132,8 @@ cl::Command& CommandTree() {
 }
 
 void Execute() {
-  if (cl::RunCommandLine(CommandTree()).error) std::exit(1);
+  const int status = cl::ExitStatus(cl::RunCommandLine(CommandTree()));
+  if (status != 0) std::exit(status);
 }
 
 }  // namespace roomctl

@@ -11,7 +11,7 @@ namespace roomctl {
 wavecast::cmdline::Command& CommandTree();
 
 // Runs the process's command line on the tree; on an error, after the layer's report, ends the
-// process with status 1.
+// process with status 2 for a usage error and 1 for roomctl's own failure.
 void Execute();
 
 }  // namespace roomctl

@@ -121,11 +121,16 @@ RoomctlCase Help(const char* name, std::vector<std::string> args, const char* go
   return {name, std::move(args), {}, Golden(std::string(golden)), "", 0};
 }
 
-// A failed execution: the error line, the command's usage text and an empty line on standard
-// error; nothing on standard output.
+// A usage error of an execution: the error line, the command's usage text and an empty line on
+// standard error; nothing on standard output; status 2.
 RoomctlCase Failure(const char* name, std::vector<std::string> args, const std::string& usage,
                     const std::string& text) {
-  return {name, std::move(args), {}, "", "Error: " + text + "\n" + usage + "\n", 1};
+  return {name, std::move(args), {}, "", "Error: " + text + "\n" + usage + "\n", 2};
+}
+
+// roomctl's own failure: the error line alone; status 1.
+RoomctlCase OwnFailure(const char* name, std::vector<std::string> args, const std::string& text) {
+  return {name, std::move(args), {}, "", "Error: " + text + "\n", 1};
 }
 
 std::string Serving(const std::string& settings) {
@@ -225,18 +230,18 @@ const RoomctlCase kCases[] = {
             "alpha\nbeta\n"),
     Success("RoomsFileEqualsLast", {"rooms", "list", "--rooms-file=other.txt"}, "alpha\nbeta\n"),
     Success("RoomsFileJoinedShorthand", {"rooms", "list", "-fother.txt"}, "alpha\nbeta\n"),
-    Failure("MissingRoomsFile", {"rooms", "list", "-f", "missing.txt"}, kListUsage,
-            "cannot read rooms file \"missing.txt\": No such file or directory"),
-    Failure("RoomsFileIsAFolder", {"rooms", "list", "-f", "golden"}, kListUsage,
-            "cannot read rooms file \"golden\": Is a directory"),
+    OwnFailure("MissingRoomsFile", {"rooms", "list", "-f", "missing.txt"},
+               "cannot read rooms file \"missing.txt\": No such file or directory"),
+    OwnFailure("RoomsFileIsAFolder", {"rooms", "list", "-f", "golden"},
+               "cannot read rooms file \"golden\": Is a directory"),
     // Files that reading would hang on or never finish, and one just too large.
-    Failure("RoomsFileIsAFifo", {"rooms", "list", "-f", kFifo}, kListUsage,
-            "cannot read rooms file \"" + kFifo + "\": not a regular file"),
-    Failure("RoomsFileIsALinkToDevZero", {"rooms", "list", "-f", kZero}, kListUsage,
-            "cannot read rooms file \"" + kZero + "\": not a regular file"),
+    OwnFailure("RoomsFileIsAFifo", {"rooms", "list", "-f", kFifo},
+               "cannot read rooms file \"" + kFifo + "\": not a regular file"),
+    OwnFailure("RoomsFileIsALinkToDevZero", {"rooms", "list", "-f", kZero},
+               "cannot read rooms file \"" + kZero + "\": not a regular file"),
     Success("RoomsFileOfOneMebibyte", {"rooms", "list", "-f", kMebibyte}, "lobby\n"),
-    Failure("RoomsFileOverOneMebibyte", {"rooms", "list", "-f", kOverMebibyte}, kListUsage,
-            "cannot read rooms file \"" + kOverMebibyte + "\": larger than 1 MiB"),
+    OwnFailure("RoomsFileOverOneMebibyte", {"rooms", "list", "-f", kOverMebibyte},
+               "cannot read rooms file \"" + kOverMebibyte + "\": larger than 1 MiB"),
     Success("LinesWithoutANameAreSkipped", {"rooms", "list", "-f", "unnamed.txt"}, "lobby\n"),
     Failure("ListTakesNoArguments", {"rooms", "list", "all"}, kListUsage,
             "unknown command \"all\" for \"roomctl rooms list\""),
@@ -384,20 +389,21 @@ const RoomctlCase kCases[] = {
     Request("CompleteSender", {"__complete", "send", "--as", ""}, ":0\n",
             "ShellCompDirectiveDefault"),
 
-    // Unknown commands: the lookup's report, and nothing on standard output.
+    // Unknown commands: the lookup's report, nothing on standard output, and the status of a
+    // usage error.
     {"UnknownCommand",
      {"bogus"},
      {},
      "",
      "Error: unknown command \"bogus\" for \"roomctl\"\nRun 'roomctl --help' for usage.\n",
-     1},
+     2},
     {"UnknownCommandWithSuggestion",
      {"serv"},
      {},
      "",
      "Error: unknown command \"serv\" for \"roomctl\"\n\nDid you mean this?\n\tserve\n\tsend\n\n"
      "Run 'roomctl --help' for usage.\n",
-     1},
+     2},
 };
 
 class RoomctlTest : public ::testing::TestWithParam<RoomctlCase> {};

@@ -31,20 +31,23 @@ class ArenaTest : public ::testing::Test {
 };
 
 TEST_F(ArenaTest, BlocksAreAlignedAndFollowEachOther) {
-  const std::size_t kSizes[] = {
-      1, Arena::kAlignment - 1, Arena::kAlignment, Arena::kAlignment + 1, 0, kLargest};
-  std::size_t expected = 0;
-  for (const std::size_t size : kSizes) {
-    SCOPED_TRACE(size);
-    void* block = arena_.Allocate(size);
+  static_assert(Arena::kAlignment == 16, "the offsets below are those of x86-64");
+  struct Row {
+    std::size_t size;
+    std::size_t offset;  // where the block starts
+    std::size_t used;    // the bytes taken after it
+  };
+  // Each block is rounded up to 16 bytes, and a zero size takes 16 as well.
+  const Row rows[] = {
+      {1, 0, 16}, {15, 16, 32}, {16, 32, 48}, {17, 48, 80}, {0, 80, 96}, {kLargest, 96, 352},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.size);
+    void* block = arena_.Allocate(row.size);
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(OffsetOf(block), expected);
+    EXPECT_EQ(OffsetOf(block), row.offset);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % Arena::kAlignment, 0u);
-    const std::size_t taken =
-        size == 0 ? Arena::kAlignment
-                  : (size + Arena::kAlignment - 1) / Arena::kAlignment * Arena::kAlignment;
-    expected += taken;
-    EXPECT_EQ(arena_.Used(), expected);
+    EXPECT_EQ(arena_.Used(), row.used);
   }
 }
 

@@ -18,7 +18,7 @@ import harness
 from harness import CURSOR, Tmux
 
 BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
-PROGRAM, TAB, LEFT = harness.PROGRAM, harness.TAB, harness.LEFT
+PROGRAM, TAB, LEFT, ENTER = harness.PROGRAM, harness.TAB, harness.LEFT, harness.ENTER
 
 TOP = [
     "completion  (Generate the autocompletion script for the specified shell)",
@@ -32,6 +32,8 @@ SHELLS = [
     "zsh         (Generate the autocompletion script for zsh)",
 ]
 COMPOPT_OUTSIDE = "compopt: not currently executing completion function"
+SETUP, AFTER = harness.SETUP, harness.AFTER
+FOLD = ("key", "F11")  # switches readline's ignoring of case on and off
 
 
 @dataclass
@@ -213,6 +215,60 @@ TMUX = [
     Tmux("failed request falls back to file names", ["wavecast ", TAB, TAB],
          ["$ wavecast", FILES, "$ wavecast " + CURSOR], answer=None),
     *harness.TYPED_WORDS_EXPANDED, harness.INSERTED_QUOTED,
+    # A typed word never reaches a helper that evaluates it, nor bash's own file names, which
+    # expand a "$" before a "/"; each command would leave its file in the working folder.
+    *[Tmux(f"file names for {typed}, never run", ["wavecast " + typed, TAB],
+           ["$ wavecast " + typed + CURSOR], answer=answer)
+      for typed, answer in (("'$(touch m1)", "txt\n:8\n"), ("--cert='$(touch m2)", "txt\n:8\n"),
+                            ("'$(($(touch m3)))", ":8\n"), ("'$((a[$(touch m4)]))/", "txt\n:8\n"),
+                            ("'$((a[$(touch m5)]))/", ":16\n"), ("'$((a[$(touch m6)]))/", ":0\n"),
+                            ("'$((a[$(touch m7)]))/", ":1\n"))],
+    # A folder's name that reads as an expansion is inserted quoted, never run (it is not a path
+    # from the working folder, where readline would expand it looking for it).
+    Tmux("folder names inside a folder, never run", ["wavecast ", TAB],
+         ["$ wavecast \\$\\(\\(a\\[\\$\\(touch\\ m11\\)\\]\\)\\) " + CURSOR],
+         answer="../files/hostile\n:16\n"),
+    # What bash-completion gave before stays: ~/ kept, folders beside the files, a name with a
+    # blank quoted once.
+    Tmux("file names of a path, folders beside them", ["wavecast ../files/", TAB, TAB],
+         ["$ wavecast ../files/", "hostile/      my notes.txt  plain.txt     sub dir/",
+          "$ wavecast ../files/" + CURSOR], answer="txt\n:8\n"),
+    Tmux("~/ kept in the inserted name", ["wavecast ~/n", TAB], ["$ wavecast ~/notes.txt " + CURSOR],
+         answer="txt\n:8\n"),
+    Tmux("a name with a blank, quoted once", ["wavecast ../files/m", TAB],
+         ["$ wavecast ../files/my\\ notes.txt " + CURSOR], answer="txt\n:8\n",
+         runs_as=["../files/my notes.txt"]),
+    Tmux("a name with a blank, inside the quote typed", ["wavecast '../files/m", TAB],
+         ["$ wavecast '../files/my notes.txt' " + CURSOR], answer="txt\n:8\n",
+         runs_as=["../files/my notes.txt"]),
+    Tmux("folders of a path", ["wavecast ../files/", TAB, TAB],
+         ["$ wavecast ../files/", "hostile/ sub dir/", "$ wavecast ../files/" + CURSOR],
+         answer=":16\n"),
+    Tmux("~/ folders", ["wavecast ~/d", TAB], ["$ wavecast ~/docs/" + CURSOR], answer=":16\n"),
+    # A name given twice is one entry; what readline inserts never reaches a description.
+    Tmux("a name given twice is inserted bare", ["wavecast l", TAB], ["$ wavecast lobby " + CURSOR],
+         answer="lobby\tfirst floor A\nlobby\tfirst floor B\n:4\n"),
+    Tmux("a name given twice is listed once, with its first description", ["wavecast ", TAB, TAB],
+         ["$ wavecast", "dev    (Builders)       lobby  (first floor A)", "$ wavecast " + CURSOR],
+         answer="lobby\tfirst floor A\ndev\tBuilders\nlobby\tfirst floor B\n:4\n"),
+    Tmux("names that differ in case, readline ignoring case", [FOLD, "wavecast ", TAB, FOLD],
+         ["$ wavecast Lobby" + CURSOR], answer="Lobby\tfirst floor A\nlobby\tfirst floor B\n:4\n"),
+    # Control characters of the answer reach the terminal as text.
+    Tmux("control characters in descriptions", ["wavecast ", TAB, TAB],
+         ["$ wavecast", "a  (x^[]2;TITLE^Gy^?)  b  (p^[[2Jq\\u009b1m)", "$ wavecast " + CURSOR],
+         answer="a\tx\x1b]2;TITLE\x07y\x7f\nb\tp\x1b[2Jq\u009b1m\n:4\n"),
+    Tmux("control characters in active help", ["wavecast r", TAB],
+         ["$ wavecast r", "x^[[2Jy\\u0085z^A", "", "$ wavecast r" + CURSOR],
+         answer="_activeHelp_ x\x1b[2Jy\u0085z\x01\nred\nrose\n:4\n"),
+    # A folder answer lists the folder it names, and the session is left as it was: working
+    # folder, folder stack (A C B), OLDPWD, variables, options, traps.
+    *[Tmux(f"folder {folder!r} listed, the session kept", [SETUP, "wavecast x ", TAB, AFTER],
+           [f"$ wavecast x {inner}  # state kept" + CURSOR], answer=f"{folder}\n:16\n")
+      for folder, inner in (("+1", "plus"), ("-", "dash"), ("-1", "minus"), ("-x", "lead"),
+                            ("sub", "inner"))],
+    Tmux("typed expansions and file names, the session kept",
+         [SETUP, "wavecast $HOME --x=y '$(touch m8)/", TAB, AFTER],
+         ["$ wavecast $HOME --x=y '$(touch m8)/ # state kept" + CURSOR], answer="txt\n:8\n"),
 ]
 
 
@@ -291,7 +347,53 @@ def start_file(sandbox, load, descriptions, standin, marker):
         lines.append("__marks=0")
         lines.append("__mark() { printf '\\e]2;mark-%s\\a' $((++__marks)); }")
         lines.append("bind -x '\"\\e[24~\": __mark'")
+        lines.append(STATE.replace("{ROOT}", shlex.quote(sandbox.root)))
     return sandbox.write("bashrc", "\n".join(lines) + "\n")
+
+
+STATE = r"""
+__state() {
+    local __name
+    for __name in $(compgen -v); do
+        case $__name in
+        _ | __* | BASH_COMMAND | BASH_LINENO | BASH_SOURCE | BASH_SUBSHELL | BASHPID | FUNCNAME | \
+            LINENO | RANDOM | SRANDOM | SECONDS | EPOCHREALTIME | EPOCHSECONDS | HISTCMD | \
+            PIPESTATUS | BASH_ARGC | BASH_ARGV | COMPREPLY | READLINE_*) continue ;;
+        esac
+        declare -p "$__name"
+    done
+    shopt -p
+    set +o
+    trap -p
+    dirs -l -p
+}
+__setup() {
+    cd {ROOT}/stack/B && dirs -c && pushd ../C >/dev/null && pushd ../A >/dev/null
+    __before=$(__state)
+}
+__after() {
+    local __now
+    __now=$(__state)
+    if [[ $__now == "$__before" ]]; then
+        READLINE_LINE+=" # state kept"
+    else
+        diff <(echo "$__before") <(echo "$__now")
+        READLINE_LINE+=" # state changed"
+    fi
+    READLINE_POINT=${#READLINE_LINE}
+    cd {ROOT}/work && dirs -c
+}
+__fold() {
+    if [[ $(bind -v) == *"completion-ignore-case on"* ]]; then
+        bind 'set completion-ignore-case off'
+    else
+        bind 'set completion-ignore-case on'
+    fi
+}
+bind -x '"\e[21~": __setup'
+bind -x '"\e[20~": __after'
+bind -x '"\e[23~": __fold'
+"""
 
 
 DRIVER = r"""
@@ -409,8 +511,12 @@ def run_tmux(sandbox, load, checker):
         argv = ["bash", "--noprofile", "--rcfile", rc, "-i"]
         return harness.Terminal(sandbox, argv, sandbox.env(standin), width=width)
 
+    harness.add_named_files(sandbox)
     harness.run_terminal_cases(sandbox, TMUX, start, checker, ignore=(
         "bashrc", "bash_completion.d/", "home/.local/share/bash-completion/", "home/.bash_history"))
+    harness.check_fifo_debug_file(sandbox, lambda env: harness.Terminal(
+        sandbox, ["bash", "--noprofile", "--rcfile", start_file(sandbox, load, True, True, True), "-i"],
+        sandbox.env(True, **env)), checker)
 
 
 def main():

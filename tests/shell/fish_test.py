@@ -11,6 +11,7 @@ import os
 import shlex
 import subprocess
 import sys
+import threading
 from dataclasses import dataclass
 
 import harness
@@ -21,6 +22,13 @@ TOP = ["completion\tGenerate the autocompletion script for the specified shell",
        "help\tHelp about any command", "version\tPrint the version number of wavecast"]
 
 
+def logged(word):
+    """A word as the stand-in's log gives it back: bash's %q form, read by the harness."""
+    quoted = subprocess.run(["bash", "-c", 'printf %q "$1"', "_", word], check=True,
+                            capture_output=True, text=True).stdout
+    return shlex.split(quoted)[0]
+
+
 @dataclass
 class Direct:
     name: str
@@ -29,7 +37,8 @@ class Direct:
     answer: object = PROGRAM
     descriptions: bool = True
     want_args: list = None
-    debug: bool = False
+    debug: str = None  # the debug file, "debug.log" or a FIFO "debug.fifo"
+    state: bool = False  # the shell's variables and folder are compared before and after
 
 
 DIRECT = [
@@ -70,7 +79,9 @@ DIRECT = [
     # Without a directive line the last candidate is read as one, an unreadable one counting 0.
     Direct("missing directive line", "wavecast ", ["alpha"], answer="alpha\nbeta\n"),
     Direct("failed request falls back to file names", "wavecast ", FILES, answer=None),
-    Direct("debug file", "wavecast ", [], answer=":4\n", debug=True),
+    Direct("debug file", "wavecast ", [], answer=":4\n", debug="debug.log"),
+    # A FIFO would block the Tab press: a debug file that is not a regular file gets no line.
+    Direct("a FIFO as debug file", "wavecast ", ["alpha"], answer="alpha\n:4\n", debug="debug.fifo"),
     # Each token reaches the program with its quotes removed and nothing expanded or run.
     Direct("substitutions in any quoting are sent, not run",
            "wavecast (touch m) '(touch m)' \"(touch m)\" \"$(touch m)\" 'x; touch m' \"y; touch m\" ",
@@ -84,7 +95,24 @@ DIRECT = [
            answer="x yz\nx\n:4\n", want_args=["__complete", "x y"]),
     Direct("a substitution at the cursor is sent, not run", "wavecast '(touch m)", [],
            answer=":4\n", want_args=["__complete", "(touch m)"]),
+    # A quoted line break stays inside its word, also in the word at the cursor.
+    Direct("a quoted line break stays in its word", "wavecast 'a\nb' c ", [], answer=":4\n",
+           want_args=["__complete", logged("a\nb"), "c", ""]),
+    Direct("a quoted line break in the word at the cursor", "wavecast \"x\ny", [],
+           answer=":4\n", want_args=["__complete", logged("x\ny")]),
+    Direct("an open quote at the cursor is an empty word", "wavecast a '", ["b"], answer="b\n:4\n",
+           want_args=["__complete", "a", ""]),
+    Direct("a Tab leaves variables and folder as they were", "wavecast x ~ ", [], answer=":4\n",
+           state=True),
     # Candidates are data: offered as sent.
+    # fish itself lists a repeated name once; the script must count it once too.
+    Direct("no space, a repeated name", "wavecast v", ["version", "version."],
+           answer="version\nversion\tagain\n:2\n"),
+    Direct("a repeated name is offered once, with its first description", "wavecast ",
+           ["hall", "lobby\tfirst"], answer="lobby\tfirst\nhall\nlobby\tsecond\nhall\tthird\n:4\n"),
+    Direct("control characters in a description are shown in caret form", "wavecast ",
+           ["a\tx^[]2;T^G^[[2J y\\u0085z^?", "b\tfine"],
+           answer="a\tx\x1b]2;T\x07\x1b[2J y\u0085z\x7f\nb\tfine\n:4\n"),
     Direct("candidates with shell syntax", "wavecast ",
            ["(x)", "a$(touch m)", "b`touch m`", "d;e", "f g", "h'i\"j", "k%l"],
            answer="a$(touch m)\nb`touch m`\n(x)\nd;e\nf g\nh'i\"j\nk%l\n:4\n"),
@@ -127,6 +155,17 @@ TMUX = [
          ["$ wavecast (touch m) '(touch m)' " + CURSOR], answer=":4\n",
          want_args=[["__complete", "(touch m)", "(touch m)", ""]]),
     harness.INSERTED_QUOTED,
+    Tmux("a quoted line break stays in its word", ["wavecast 'a", ("key", "Enter"), "b' ", TAB],
+         ["$ wavecast 'a", "  b' " + CURSOR], answer=":4\n",
+         want_args=[["__complete", logged("a\nb"), ""]]),
+    Tmux("no space, a repeated name: no blank", ["wavecast v", TAB],
+         ["$ wavecast version" + CURSOR, "version  version."], answer="version\nversion\n:2\n"),
+    Tmux("a repeated name is listed once, with its first description", ["wavecast ", TAB],
+         ["$ wavecast " + CURSOR, "hall  lobby  (first)"],
+         answer="lobby\tfirst\nhall\nlobby\tsecond\n:4\n"),
+    Tmux("control characters in a description are shown in caret form", ["wavecast ", TAB],
+         ["$ wavecast " + CURSOR, "a  (x^[]2;T^G^[[2J)  b  (y)"],
+         answer="a\tx\x1b]2;T\x07\x1b[2J\nb\ty\n:4\n"),
 ]
 
 # What a run of fish writes by itself, not the script.
@@ -140,7 +179,9 @@ def write_config(sandbox, load, descriptions, standin):
              "set -g fish_autosuggestion_enabled 0",
              "set -g __marks 0",
              "function __mark; set __marks (math $__marks + 1); printf '\\e]2;mark-%s\\a' $__marks; end",
-             "bind -k f12 __mark"]
+             "bind -k f12 __mark",
+             # The harness clears the line with Ctrl-U: here also a line of several rows.
+             "bind \\cu 'commandline \"\"'"]
     if load == "source":
         program = shlex.quote(sandbox.wavecast) if standin else "wavecast"
         flag = "" if descriptions else " --no-descriptions"
@@ -152,8 +193,40 @@ def write_config(sandbox, load, descriptions, standin):
     sandbox.write("home/.config/fish/config.fish", "\n".join(lines) + "\n")
 
 
+class FifoReader:
+    """A reader that keeps a FIFO open over and over, so that a writer never blocks, and
+    collects what it reads until stopped."""
+
+    def __init__(self, path):
+        self.path, self.data, self.stopping = path, b"", False
+        os.mkfifo(path)
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        while not self.stopping:
+            with open(self.path, "rb") as f:
+                self.data += f.read()
+
+    def stop(self):
+        """What was read; a writer that opens and closes at once lets a waiting open return."""
+        self.stopping = True
+        while self.thread.is_alive():
+            try:
+                os.close(os.open(self.path, os.O_WRONLY | os.O_NONBLOCK))
+            except OSError:
+                pass
+            self.thread.join(0.05)
+        return self.data
+
+
+# The script's own globals, which a completion may leave set.
+SCRIPT_GLOBALS = ("__wavecast_comp_results", "__wavecast_perform_completion_once_result")
+
+
 def run_direct(sandbox, load, checker):
     before = sandbox.snapshot()
+    fifo = FifoReader(sandbox.path("debug.fifo"))
     for descriptions in (True, False):
         for standin in (False, True):
             cases = [(i, c) for i, c in enumerate(DIRECT)
@@ -169,17 +242,23 @@ def run_direct(sandbox, load, checker):
                         f.write(case.answer)
                 body.append(f"set -gx STANDIN_ANSWER {shlex.quote(answer)}")
                 body.append(f"set -gx STANDIN_LOG {shlex.quote(sandbox.path(f'fish.log.{i}'))}")
-                debug = shlex.quote(sandbox.path("debug.log")) if case.debug else "''"
+                debug = shlex.quote(sandbox.path(case.debug)) if case.debug else "''"
                 body.append(f"set -gx BASH_COMP_DEBUG_FILE {debug}")
+                state = shlex.quote(sandbox.path(f"fish.state.{i}"))
+                if case.state:
+                    body.append(f"set -L > {state}.before")
                 body.append(f"echo '=== {i}'")
                 body.append(f"complete -C {shlex.quote(case.line)}")
+                if case.state:
+                    body.append(f"set -L > {state}.after")
             env = sandbox.env(standin)
             run = subprocess.run(["fish", "-c", "\n".join(body)], env=env, cwd=sandbox.work,
                                  capture_output=True, text=True, timeout=harness.DEADLINE * 4)
             checker.check(f"fish ran cleanly (descriptions {descriptions})",
                           (run.returncode, run.stderr), (0, ""))
             got, current = {}, None
-            for line in run.stdout.splitlines():
+            # Lines end at a line feed only: a description may hold other line breaks.
+            for line in run.stdout.split("\n")[:-1]:
                 if line.startswith("=== "):
                     current = int(line[4:])
                     got[current] = []
@@ -193,9 +272,18 @@ def run_direct(sandbox, load, checker):
                     checker.check(name + ": one request, active help off", calls,
                                   [(case.want_args, {"WAVECAST_ACTIVE_HELP": "0",
                                                      "BASH_COMP_DEBUG_FILE": ""})])
+                if case.state:
+                    states = []
+                    for when in ("before", "after"):
+                        with open(sandbox.path(f"fish.state.{i}.{when}")) as f:
+                            states.append([v for v in f.read().splitlines()
+                                           if not v.startswith(SCRIPT_GLOBALS)])
+                    checker.check(name + ": state", states[1], states[0])
+    checker.check("a FIFO as debug file gets no line", fifo.stop(), b"")
     after = {k: v for k, v in sandbox.snapshot().items() if not k.startswith(OWN_FILES)}
     before = {k: v for k, v in before.items() if not k.startswith(OWN_FILES)}
     debug = after.pop("debug.log", 0)
+    after.pop("debug.fifo")
     checker.check("debug file fills when asked for", debug > 0, True)
     checker.check("nothing else is written", after, before)
 

@@ -355,3 +355,55 @@ def run_terminal_cases(sandbox, cases, start, checker, ignore=()):
     after = {k: v for k, v in sandbox.snapshot().items() if not k.startswith(ignore)}
     before = {k: v for k, v in before.items() if not k.startswith(ignore)}
     checker.check("nothing is written without a debug file", after, before)
+
+
+ENTER = ("key", "Enter")
+# Keys that the bash and zsh tests bind to shell functions, which readline or zle runs between
+# the keys typed: SETUP makes a folder stack A C B, in A (NAMED_FILES' stack/), and notes the
+# session's state; AFTER appends " # state kept" to the line when the state is the same (else
+# " # state changed", after showing what changed), then goes back to the working folder.
+SETUP, AFTER = ("key", "F10"), ("key", "F9")
+
+# Files and folders outside the working folder (whose listings the other cases show), for the
+# cases on file and folder names: names with blanks, a folder whose name reads as an arithmetic
+# expansion with a command in it, home files for ~/ paths, and a folder stack's folders, in the
+# first of which sit folders named like the words pushd reads (+1, -, -1, -x). Paths are
+# relative to the sandbox's root; a final "/" makes a folder.
+NAMED_FILES = [
+    "home/notes.txt", "home/my notes.txt", "home/skip.bin", "home/docs/",
+    "files/my notes.txt", "files/plain.txt", "files/skip.bin", "files/sub dir/",
+    "files/hostile/$((a[$(touch m11)]))/in/",
+    "stack/A/+1/plus/", "stack/A/-/dash/", "stack/A/-1/minus/", "stack/A/-x/lead/",
+    "stack/A/sub/inner/", "stack/B/", "stack/C/",
+]
+
+
+def add_named_files(sandbox):
+    for name in NAMED_FILES:
+        path = sandbox.path(name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if not name.endswith("/"):
+            open(path, "w").close()
+
+
+def check_fifo_debug_file(sandbox, start, checker):
+    """With BASH_COMP_DEBUG_FILE naming a FIFO that nobody reads, Tab completes as without one:
+    the script skips a debug file that is not a regular file. `start(env)` starts the shell with
+    the stand-in and `env` added to its environment."""
+    fifo = sandbox.path("debug.fifo")
+    os.mkfifo(fifo)
+    sandbox.set_answer("version\n:4\n")
+    terminal = start({"BASH_COMP_DEBUG_FILE": fifo})
+    try:
+        terminal.reset()
+        type_keys(terminal, ["wavecast v", TAB])
+        try:
+            terminal.mark()
+            got = terminal.screen()
+        except TimeoutError:
+            got = "(Tab did not return)"
+        checker.check("a FIFO as the debug file is skipped", got,
+                      terminal.prompt + " wavecast version " + CURSOR)
+    finally:
+        terminal.close()
+        os.remove(fifo)

@@ -14,7 +14,7 @@ import sys
 from dataclasses import dataclass
 
 import harness
-from harness import CURSOR, LEFT, PROGRAM, TAB, Tmux
+from harness import AFTER, CURSOR, LEFT, PROGRAM, SETUP, TAB, Tmux
 
 FILES = ["alpha.txt", "beta.yaml", "folder", "gamma.json"]
 
@@ -153,6 +153,51 @@ TMUX = [
     Tmux("active help is shown literally", ["wavecast r", TAB],
          ["$ wavecast r" + CURSOR, "100%% %B $(touch m)", "--", "red   rose"],
          answer="_activeHelp_ 100%% %B $(touch m)\nred\nrose\n:4\n"),
+    # _files evaluates its patterns: an extension that could mean something there is left out
+    # (the command would leave its file in the working folder), the others still filter.
+    Tmux("an extension that is shell syntax is left out", ["wavecast ", TAB],
+         ["$ wavecast folder/" + CURSOR], answer="a)|:>m21|(\n:8\n"),
+    Tmux("the other extensions still filter", ["wavecast ", TAB],
+         ["$ wavecast " + CURSOR, "beta.yaml  folder/"], answer="$(touch m22)\nyaml\nc++\n:8\n"),
+    # Typed words in an open single quote stay text for the file names too (each command would
+    # leave its file in the working folder).
+    *[Tmux(f"file names for {typed}, never run", ["wavecast " + typed, TAB],
+           ["$ wavecast " + typed + CURSOR], answer=answer)
+      for typed, answer in (("'$(touch m25)", "txt\n:8\n"), ("'$((a[$(touch m26)]))/", ":16\n"))],
+    # A folder answer is a path prefix: names that read as syntax are never run.
+    Tmux("folder names inside a folder, never run", ["wavecast ", TAB],
+         ["$ wavecast \\$\\(\\(a\\[\\$\\(touch\\ m11\\)\\]\\)\\)/" + CURSOR],
+         answer="../files/hostile\n:16\n"),
+    Tmux("a folder answer that reads as syntax, never run", ["wavecast ", TAB],
+         ["$ wavecast in/" + CURSOR], answer="../files/hostile/$((a[$(touch m11)]))\n:16\n"),
+    # A name is inserted as the program wrote it; descriptions keep their backslashes.
+    Tmux("backslashes of a name", ["wavecast C", TAB], ["$ wavecast C:\\\\Users " + CURSOR],
+         answer="C:\\Users\n:4\n", runs_as=["C:\\Users"]),
+    Tmux("backslashes of names and descriptions", ["wavecast ", TAB],
+         ["$ wavecast " + CURSOR, "a\\b  -- one\\two", "x\\   -- desc"],
+         answer="a\\b\tone\\two\nx\\\tdesc\n:4\n"),
+    # A name given twice is offered once, with its first description, also where zsh would
+    # keep both (the program's order).
+    *[Tmux(f"a name given twice is listed once (directive {d})", ["wavecast ", TAB],
+           ["$ wavecast " + CURSOR] + want,
+           answer=f"lobby\tfirst floor A\ndev\tBuilders\nlobby\tfirst floor B\n:{d}\n")
+      for d, want in ((4, ["dev    -- Builders", "lobby  -- first floor A"]),
+                      (36, ["lobby  -- first floor A", "dev    -- Builders"]))],
+    # Control characters of the answer reach the terminal as text.
+    Tmux("control characters in descriptions", ["wavecast ", TAB],
+         ["$ wavecast " + CURSOR, "a  -- x^[]2;TITLE^Gy^?", "b  -- p^[[2Jq\\u009b1m"],
+         answer="a\tx\x1b]2;TITLE\x07y\x7f\nb\tp\x1b[2Jq\u009b1m\n:4\n"),
+    Tmux("control characters in active help", ["wavecast r", TAB],
+         ["$ wavecast r" + CURSOR, "x^[[2Jy\\u0085z^A", "--", "red   rose"],
+         answer="_activeHelp_ x\x1b[2Jy\u0085z\x01\nred\nrose\n:4\n"),
+    # A folder answer lists the folder it names, and the session is left as it was: working
+    # folder, folder stack (A C B), OLDPWD, variables, options, traps.
+    *[Tmux(f"folder {folder!r} listed, the session kept", [SETUP, "wavecast x ", TAB, AFTER],
+           [f"$ wavecast x {inner}/ # state kept" + CURSOR], answer=f"{folder}\n:16\n")
+      for folder, inner in (("+1", "plus"), ("-", "dash"), ("-1", "minus"), ("-x", "lead"),
+                            ("sub", "inner"))],
+    Tmux("a flag's value, the session kept", [SETUP, "wavecast --x=", TAB, AFTER],
+         ["$ wavecast --x= # state kept" + CURSOR], answer=":4\n"),
 ]
 
 # The capture key (F11): runs the completion system as Tab would and writes what compadd
@@ -184,6 +229,47 @@ bindkey '\e[23~' __capture
 """
 
 
+# The widgets of harness.SETUP and harness.AFTER. The state: every parameter but the shell's
+# own changing ones (and those of zle, since the widgets run there), options and traps.
+STATE = r"""
+__state() {
+    local __n
+    for __n in ${(ok)parameters}; do
+        [[ $__n == __* ]] && continue
+        if [[ ${parameters[$__n]} == *special* ]]; then
+            case $__n in
+            (PWD|OLDPWD|dirstack|IFS|PATH|path|HOME|CDPATH|cdpath|LANG|LC_*) ;;
+            (*) continue ;;
+            esac
+        fi
+        typeset -p -- $__n
+    done
+    setopt
+    trap
+}
+__setup() {
+    cd {ROOT}/stack/B && dirs -c && pushd -q ../C && pushd -q ../A
+    __before=$(__state)
+}
+__after() {
+    local __now=$(__state)
+    if [[ $__now == $__before ]]; then
+        BUFFER+=" # state kept"
+    else
+        zle -I
+        diff <(print -r -- $__before) <(print -r -- $__now)
+        BUFFER+=" # state changed"
+    fi
+    CURSOR=$#BUFFER
+    cd {ROOT}/work && dirs -c
+}
+zle -N __setup
+zle -N __after
+bindkey '\e[21~' __setup
+bindkey '\e[20~' __after
+"""
+
+
 def start(sandbox, load, capture, descriptions, standin, width, **env):
     zdotdir = sandbox.path("zdotdir")
     script = sandbox.script("zsh", descriptions)
@@ -205,6 +291,7 @@ def start(sandbox, load, capture, descriptions, standin, width, **env):
         "zle -N __mark",
         "bindkey '\\e[24~' __mark",
     ]
+    lines.append(STATE.replace("{ROOT}", shlex.quote(sandbox.root)))
     if capture:
         lines.append(CAPTURE)
     sandbox.write("zdotdir/.zshrc", "\n".join(lines) + "\n")
@@ -271,9 +358,12 @@ def main():
         if args.ask == "direct":
             run_direct(sandbox, args.load, checker)
         else:
+            harness.add_named_files(sandbox)
             harness.run_terminal_cases(
                 sandbox, TMUX, lambda d, s, w: start(sandbox, args.load, False, d, s, w), checker,
                 ignore=("zdotdir/", "site-functions/", "captures/"))
+            harness.check_fifo_debug_file(
+                sandbox, lambda env: start(sandbox, args.load, False, True, True, 100, **env), checker)
     finally:
         sandbox.close()
     return checker.finish()

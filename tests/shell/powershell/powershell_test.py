@@ -125,7 +125,7 @@ TOP = [
 ]
 
 # Tab binding, keys typed, the line expected after them, texts the screen must show and texts
-# it must not show meanwhile.
+# it must not show meanwhile; the stand-in's answer, or None for the built program's.
 KEY_CASES = [
     ("Complete", "wavecast v\t", "wavecast version ", [], []),
     ("Complete", "wavecast \t\t", "wavecast ", TOP, ["marker.txt"]),
@@ -139,18 +139,42 @@ KEY_CASES = [
     ("TabCompleteNext", "wavecast v\t", "wavecast version", [], []),
     ("TabCompleteNext", "wavecast completion bash \t", "wavecast completion bash ", [], ["marker.txt"]),
 ]
+KEY_CASES = [case + (None,) for case in KEY_CASES] + [
+    # The line editor inserts the prefix that the completion texts share, whatever the case.
+    ("Complete", "wavecast \t", "wavecast lobby ", [], [],
+     "lobby\t1); ni m; (1\nlobby\t1); ni m; (1\n:4\n"),
+    ("Complete", "wavecast \t", "wavecast Lobby", [], ["("], "Lobby\tfirst\nlobby\tsecond\n:36\n"),
+    ("Complete", "wavecast \t\t", "wavecast ", ["lobby  (first)", "hall   (x^[]2;TITLE^G^[[2J)"],
+     ["\x1b]2;TITLE", "\x1b[2J"], "lobby\tfirst\nhall\tx\x1b]2;TITLE\x07\x1b[2J\n:4\n"),
+    ("Complete", "wavecast ~\t", "wavecast '~' ", [], [], "~\n:4\n"),
+    ("MenuComplete", "wavecast s\t", "wavecast 'star*' ", [], [], "star*\n:4\n"),
+]
 
 
 def run_keys(pwsh, args, root):
+    failures = 0
+    for standin in (False, True):
+        cases = [case for case in KEY_CASES if (case[5] is not None) == standin]
+        failures += run_key_cases(pwsh, args, os.path.join(root, f"standin-{standin}"), cases,
+                                  standin)
+    return 1 if failures else 0
+
+
+def run_key_cases(pwsh, args, root, cases, standin):
+    """Runs the cases in one PowerShell on a pseudo-terminal; the number that failed."""
     work = os.path.join(root, "work")
     os.makedirs(work)
     open(os.path.join(work, "marker.txt"), "w").close()
     line_file = os.path.join(root, "line")
     ack_file = os.path.join(root, "ack")
+    answer_file = os.path.join(root, "answer")
+    first = args.standin_dir if standin else args.wavecast_dir
     setup = "; ".join([
         'function prompt { "PS> " }',
-        f"$env:PATH = {ps_quote(args.wavecast_dir + os.pathsep)} + $env:PATH",
-        "wavecast completion powershell | Out-String | Invoke-Expression",
+        f"& {ps_quote(os.path.join(args.wavecast_dir, 'wavecast'))} completion powershell | "
+        "Out-String | Invoke-Expression",
+        f"$env:PATH = {ps_quote(first + os.pathsep)} + $env:PATH",
+        f"$env:STANDIN_ANSWER = {ps_quote(answer_file)}",
         "Set-PSReadLineKeyHandler -Chord Ctrl+t -ScriptBlock { $l = $null; $c = $null; "
         "[Microsoft.PowerShell.PSConsoleReadLine]::GetBufferState([ref]$l, [ref]$c); "
         "[Microsoft.PowerShell.PSConsoleReadLine]::RevertLine(); "
@@ -171,13 +195,16 @@ def run_keys(pwsh, args, root):
     try:
         term.wait_for(lambda: os.path.exists(ack_file), "PowerShell to start")
         mode = None
-        for want_mode, keys, want_line, shown, hidden in KEY_CASES:
-            name = f"{want_mode}: {keys!r}"
+        for want_mode, keys, want_line, shown, hidden, answer in cases:
+            name = f"{want_mode}: {keys!r}" + (f" answered {answer!r}" if standin else "")
             if want_mode != mode:
                 os.remove(ack_file)
                 term.send(MODE_KEYS[want_mode])
                 term.wait_for(lambda: os.path.exists(ack_file), f"the {want_mode} binding")
                 mode = want_mode
+            if standin:
+                with open(answer_file, "w") as f:
+                    f.write(answer)
             term.output = b""
             term.send(keys + CTRL_T)
             term.wait_for(lambda: os.path.exists(line_file), f"the line after {keys!r}")
@@ -189,7 +216,7 @@ def run_keys(pwsh, args, root):
             if line != want_line:
                 problems.append(f"line [{line}], want [{want_line}]")
             problems += [f"screen lacks [{text}]" for text in shown if text not in screen]
-            problems += [f"screen shows [{text}]" for text in hidden if text in screen]
+            problems += [f"screen shows [{text!r}]" for text in hidden if text in screen]
             if problems:
                 failures += 1
                 print(f"FAIL  {name}\n  " + "\n  ".join(problems) + f"\n  screen: {screen!r}")
@@ -200,7 +227,7 @@ def run_keys(pwsh, args, root):
         failures += 1
     finally:
         term.close()
-    return 1 if failures else 0
+    return failures
 
 
 def main():

@@ -83,7 +83,13 @@ $Top = @{
 }
 $Shell = "Generate the autocompletion script for"
 $Special = 'a b#c@d$e;f,g''h{i}j(k)l"m|n<o>p&q`r'
-$SpecialEscaped = 'a` b`#c`@d`$e`;f`,g`''h`{i`}j`(k`)l`"m`|n`<o`>p`&q``r'
+$SpecialEscaped = "'" + $Special.Replace("'", "''") + "'"
+# The quote characters that PowerShell reads as single quotes, and those it reads as double ones.
+$Single = "'`u{2018}`u{2019}`u{201A}`u{201B}"
+$Double = "`u{201C}`u{201D}`u{201E}"
+# A description that would retitle and clear the terminal, and other control characters.
+$Controls = "a`e]2;TITLE`a`e[2J b`u{85}c`u{7f}d`u{9b}e`u{1}f`tg"
+$ControlsShown = 'a^[]2;TITLE^G^[[2J b\u0085c^?d\u009be^Af' + "`tg"
 
 # Mode: the Tab binding (default TabCompleteNext). Answer: the stand-in's whole answer (default:
 # the built program answers). Cursor: where completion is asked (default: end of line). Expect:
@@ -191,10 +197,10 @@ $Cases = @(
     @{ Name = "Complete with and without descriptions among several entries"
         Mode = "Complete"; Answer = "alpha`tfirst`nbe`n:4`n"; Line = "wavecast "; Index = 9; Length = 0
         Expect = @(Row "alpha  (first)" -Tip "first"; Row "be   ") }
-    @{ Name = "special characters are escaped with backticks in the inserted text"
+    @{ Name = "a name with special characters is inserted single-quoted"
         Answer = $Special + "`tall of them`n:4`n"; Line = "wavecast "; Index = 9; Length = 0
         Expect = @(Row $SpecialEscaped $Special "all of them") }
-    @{ Name = "Complete, several entries: the name escaped, padded as the list shows it"
+    @{ Name = "Complete, several entries: the name quoted, padded as the list shows it"
         Mode = "Complete"; Answer = $Special + "`t`$(x)`nplain`n:4`n"; Line = "wavecast "; Index = 9; Length = 0
         Expect = @(
             Row "$SpecialEscaped  (`$(x))" "$Special  (`$(x))" "`$(x)"
@@ -202,7 +208,44 @@ $Cases = @(
         ) }
     @{ Name = "the word's own wildcard characters match only themselves"
         Answer = "[a]`na`n*b`nxb`n:4`n"; Line = "wavecast '[a'"; Index = 9; Length = 4
-        Expect = @(Row "[a]") }
+        Expect = @(Row "'[a]'" "[a]") }
+    # Native arguments are expanded as wildcards and from a leading ~ even after a backtick,
+    # typographic quotes are quotes, and PowerShell splits -f=a.txt at its dot.
+    @{ Name = "names that PowerShell would not pass as they stand are inserted single-quoted"
+        Answer = "star*`na?`n[a]`n~`n~/x`nx~`n-f=a.txt`n-x,y`na,`n,a`na,,b`nit$($Single)s`nq$($Double)`né`n:36`n"
+        Line = "wavecast "; Index = 9; Length = 0
+        Expect = @(
+            Row "'star*'" "star*"; Row "'a?'" "a?"; Row "'[a]'" "[a]"; Row "'~'" "~"; Row "'~/x'" "~/x"
+            Row "'x~'" "x~"; Row "'-f=a.txt'" "-f=a.txt"; Row "'-x,y'" "-x,y"; Row "'a,'" "a,"
+            Row "',a'" ",a"; Row "'a,,b'" "a,,b"; Row "'it''`u{2018}`u{2018}`u{2019}`u{2019}`u{201A}`u{201A}`u{201B}`u{201B}s'" "it$($Single)s"
+            Row "'q$Double'" "q$Double"; Row "'é'" "é"
+        ) }
+    @{ Name = "other names are inserted as they are"
+        Answer = "plain`nkey:value`n--flag=x`n-f`na/b.c`nx=y+1`na,b`n1.5`n:36`n"; Line = "wavecast "; Index = 9; Length = 0
+        Expect = @(Row "plain"; Row "key:value"; Row "--flag=x"; Row "-f"; Row "a/b.c"; Row "x=y+1"; Row "a,b"; Row "1.5") }
+    @{ Name = "a carriage return stays inside its candidate"
+        Answer = "a`rb`tc`rd`nz`n:4`n"; Line = "wavecast "; Index = 9; Length = 0
+        Expect = @(Row "'a`rb'" "a^Mb" "c^Md"; Row "z") }
+    @{ Name = "a repeated name is offered once, with its first description"
+        Answer = "lobby`tfirst`nhall`nlobby`tsecond`nhall`tthird`n:4`n"; Line = "wavecast "; Index = 9; Length = 0
+        Expect = @(Row "hall"; Row "lobby" -Tip "first") }
+    @{ Name = "control characters in names and descriptions are shown, not sent"
+        Answer = "n`e[2J`t$Controls`n:4`n"; Line = "wavecast "; Index = 9; Length = 0
+        Expect = @(Row "'n`e[2J'" "n^[[2J" $ControlsShown) }
+    @{ Name = "Complete, several entries: control characters shown in the list"
+        Mode = "Complete"; Answer = "n`e[2J`t$Controls`nm`n:4`n"; Line = "wavecast "; Index = 9; Length = 0
+        Expect = @(Row "m    " "m    "; Row "'n`e[2J'  ($ControlsShown)" "n^[[2J  ($ControlsShown)" $ControlsShown) }
+    # PSReadLine inserts the prefix that the completion texts share, whatever the case.
+    @{ Name = "Complete: a repeated name is one entry, inserted without its description"
+        Mode = "Complete"; Answer = "lobby`t1); ni m; (1`nlobby`t1); ni m; (1`n:4`n"; Line = "wavecast "; Index = 9; Length = 0
+        Expect = @(Row "lobby " "lobby" "1); ni m; (1") }
+    @{ Name = "Complete: names that differ only in case keep their descriptions in the list alone"
+        Mode = "Complete"; Answer = "Lobby`tfirst`nlobby`tsecond`nhall`n:36`n"; Line = "wavecast "; Index = 9; Length = 0
+        Expect = @(Row "Lobby" "Lobby  (first)" "first"; Row "lobby" "lobby  (second)" "second"; Row "hall " "hall ") }
+    @{ Name = "Complete: names that differ in more than case keep their descriptions"
+        Mode = "Complete"; Answer = "lobby`tfirst`nlobbyist`tsecond`na`tx`na b`ty`n:36`n"; Line = "wavecast "; Index = 9; Length = 0
+        Expect = @(Row "lobby     (first)" -Tip "first"; Row "lobbyist  (second)" -Tip "second"
+            Row "a         (x)" -Tip "x"; Row "'a b'       (y)" "a b       (y)" "y") }
 
     @{ Name = "descriptions off, Complete: bare names padded to the longest"
         NoDescriptions = $true; Mode = "Complete"; Line = "wavecast "; Index = 9; Length = 0
@@ -289,6 +332,9 @@ $Requests = @(
             'b\ c', 'd\ e', 'fg', "''" | ForEach-Object -Begin { "__complete" } -Process { $_ } }
     @{ Line = "wavecast `"x y"; Args = "__complete", 'x\ y' }
     @{ Line = "wavecast 'a b' 'c d"; Args = "__complete", 'a\ b', 'c\ d' }
+    # Nothing expands a typed ~ on its way to the program.
+    @{ Line = "wavecast ~"; Args = "__complete", '\~' }
+    @{ Line = "wavecast ~/x ~ "; Args = "__complete", '\~/x', '\~', "''" }
 )
 foreach ($Request in $Requests) {
     $Name = "request for [$($Request.Line)]"
@@ -356,26 +402,127 @@ if (Test-Path Variable:global:LASTEXITCODE) {
     Write-Host "ok    without an exit code before, a Tab leaves none"
 }
 
-# An escaped candidate, inserted and run, hands the program the candidate itself.
-Use-Program $true ($Special + "`n:4`n")
+# An inserted candidate, run, hands the program the candidate itself: no wildcard expanded (a
+# file that star* would match is at hand), no ~ expanded, no word split, no broken line.
+$Trip = Join-Path $Work "trip"
+New-Item -ItemType Directory -Path $Trip | Out-Null
+New-Item -ItemType File -Path (Join-Path $Trip "starfish.txt") | Out-Null
+Push-Location $Trip
 if ($ReadLine) {
     Set-PSReadLineKeyHandler -Chord Tab -Function MenuComplete
 }
-$Inserted = (TabExpansion2 -inputScript "wavecast " -cursorColumn 9).CompletionMatches[0].CompletionText
-Remove-Item $Log -ErrorAction Ignore
-$env:STANDIN_LOG = $Log
-& wavecast $Special | Out-Null
-$Want = @(Get-Content $Log)
-Remove-Item $Log
-Invoke-Expression "wavecast $Inserted" | Out-Null
-$Got = @(Get-Content $Log)
-Remove-Item Env:STANDIN_LOG
-if ($Want[0] -like "arg *" -and $Want[1] -notlike "arg *" -and ($Got -join "`n") -ceq ($Want -join "`n")) {
-    Write-Host "ok    an inserted candidate with special characters reaches the program intact"
-} else {
-    Fail "escaped candidate round trip" ("  inserted [$Inserted]`n  want:`n    " + ($Want -join "`n    ") +
-        "`n  got:`n    " + ($Got -join "`n    "))
+foreach ($Name in $Special, "star*", "s?arfish.txt", "[s]tarfish.txt", "~", "~/x", "-f=a.txt", "-x,y", "a,",
+    "it$($Single)s", "q$Double", "a,b", "key:value", "--flag=x", "plain") {
+    Use-Program $true ($Name + "`n:4`n")
+    $Inserted = (TabExpansion2 -inputScript "wavecast " -cursorColumn 9).CompletionMatches[0].CompletionText
+    # What the stand-in logs for the name itself: a process started with it as its argument.
+    Remove-Item $Log -ErrorAction Ignore
+    $Start = [System.Diagnostics.ProcessStartInfo]::new((Join-Path $StandinDir "wavecast"))
+    $Start.ArgumentList.Add($Name)
+    $Start.Environment["STANDIN_LOG"] = $Log
+    $Start.RedirectStandardOutput = $true
+    $Exact = [System.Diagnostics.Process]::Start($Start)
+    $null = $Exact.StandardOutput.ReadToEnd()
+    $Exact.WaitForExit()
+    $Want = @(Get-Content $Log)
+    Remove-Item $Log
+    $env:STANDIN_LOG = $Log
+    try {
+        Invoke-Expression "wavecast $Inserted" | Out-Null
+    } catch {
+    }
+    $Got = if (Test-Path $Log) { @(Get-Content $Log) } else { @("<not run>") }
+    Remove-Item Env:STANDIN_LOG
+    if ($Want[0] -like "arg *" -and $Want[1] -notlike "arg *" -and ($Got -join "`n") -ceq ($Want -join "`n")) {
+        Write-Host "ok    the inserted candidate [$Name] reaches the program intact"
+    } else {
+        Fail "round trip of [$Name]" ("  inserted [$Inserted]`n  want:`n    " + ($Want -join "`n    ") +
+            "`n  got:`n    " + ($Got -join "`n    "))
+    }
 }
+Pop-Location
+
+# The rows of every result for a line, compared with those wanted.
+function Expect-Rows([string] $Name, [string] $Line, $Expect) {
+    $Got = @((TabExpansion2 -inputScript $Line -cursorColumn $Line.Length).CompletionMatches | ForEach-Object { Show $_ })
+    if (($Got -join "`n") -ceq (@($Expect) -join "`n")) {
+        Write-Host "ok    $Name"
+    } else {
+        Fail $Name ("  line [$Line]`n  want:`n    " + (@($Expect) -join "`n    ") + "`n  got:`n    " + ($Got -join "`n    "))
+    }
+}
+
+# A program of a few lines in a folder of its own, first on PATH under the name wavecast.
+function Use-Script([string] $Folder, [string] $Text) {
+    $Dir = Join-Path $Work $Folder
+    New-Item -ItemType Directory -Path $Dir -Force | Out-Null
+    $File = Join-Path $Dir "wavecast"
+    [IO.File]::WriteAllText($File, "#!/bin/sh`n$Text")
+    & chmod +x $File
+    $env:PATH = "$Dir$([IO.Path]::PathSeparator)$OriginalPath"
+}
+
+if ($ReadLine) {
+    Set-PSReadLineKeyHandler -Chord Tab -Function TabCompleteNext
+}
+
+# The program word means what PowerShell makes of it: an alias leads to the program it names, and
+# the user's own function runs in the session, with the request's words.
+Use-Program $true "aliased`n:4`n"
+$env:PATH = "$ProgramDir$([IO.Path]::PathSeparator)$OriginalPath"
+Set-Alias -Name wavecast -Value (Join-Path $StandinDir "wavecast")
+Expect-Rows "an alias leads to the program it names" "wavecast " @(Row "aliased")
+Remove-Item Alias:wavecast
+function wavecast { "function`t" + ($args -join "|"); ":4" }
+Expect-Rows "a function of the user's runs with the request's words" "wavecast a " @(Row "function" -Tip "__complete|a|")
+Remove-Item Function:wavecast
+
+# The program runs in the session's folder, which is not the process's.
+Use-Script "here" "pwd -P`necho :4`n"
+Expect-Rows "the program runs in the session's folder" "wavecast " @(Row (Resolve-Path $Files).ProviderPath)
+
+# A program that does not answer is ended after 10 seconds, with its children, and PowerShell
+# completes paths as after a failed request.
+$PidFile = Join-Path $Work "sleeper.pid"
+Use-Script "sleeper" "sleep 30 &`necho `$! > '$PidFile'`nwait`necho late`necho :4`n"
+Expect-Rows "a program that does not answer: nothing offered" "wavecast " $Paths
+$Child = (Get-Content $PidFile).Trim()
+$Stat = "/proc/$Child/stat"
+$Alive = (Test-Path $Stat) -and ((Get-Content $Stat -Raw) -replace '^.*\) ', '')[0] -ne "Z"
+if ($Alive) {
+    Fail "the program's child" "  process $Child still runs"
+    & kill $Child
+} else {
+    Write-Host "ok    the program's child is ended with it"
+}
+
+# A Tab press leaves the session as it found it: variables, the error list, the folder and the
+# environment, whether the program runs as a process or as the user's function.
+function State {
+    $Own = "_", "PSItem", "^", "$", "?", "args", "input", "MyInvocation", "foreach", "Before", "After", "Kind", "Ran"
+    @(Get-Variable | Where-Object { $_.Name -notin $Own } |
+        ForEach-Object { "variable $($_.Name)=$($_.Value)" }) +
+    "errors $($global:Error.Count)" + "location $(Get-Location)" + "stack $(@(Get-Location -Stack).Count)" +
+    @(Get-ChildItem Env: | ForEach-Object { "env $($_.Name)=$($_.Value)" })
+}
+Use-Program $true "a`tb`n:4`n"
+& bash -c "exit 3"
+$Before = $After = $null
+foreach ($Kind in "program", "function") {
+    if ($Kind -eq "function") {
+        function wavecast { & (Join-Path $StandinDir "wavecast") @args }
+    }
+    $Before = State
+    $null = TabExpansion2 -inputScript "wavecast x ~ " -cursorColumn 13
+    $After = State
+    $Ran = (Get-Command wavecast).CommandType
+    if (($After -join "`n") -ceq ($Before -join "`n")) {
+        Write-Host "ok    a Tab leaves the session's state as it was ($Ran)"
+    } else {
+        Fail "session state ($Ran)" ("  changed:`n    " + (@(Compare-Object $Before $After | ForEach-Object { "$($_.SideIndicator) $($_.InputObject)" }) -join "`n    "))
+    }
+}
+Remove-Item Function:wavecast
 
 # The debug file receives the script's lines and the program's error report alike.
 Use-Program $false
@@ -389,6 +536,41 @@ if ($Text.Contains("wavecast __complete foo") -and
     Write-Host "ok    BASH_COMP_DEBUG_FILE fills with the script's and the program's lines"
 } else {
     Fail "debug file" "  content:`n$Text"
+}
+
+# A debug file that is not a regular file gets no line: a FIFO without a reader would block the
+# Tab press. A reader that opens it again and again shows whether anything was written; a link
+# to a regular file is as good as the file.
+Use-Program $true "a`n:4`n"
+$Fifo = Join-Path $Work "debug.fifo"
+& mkfifo $Fifo
+$Start = [System.Diagnostics.ProcessStartInfo]::new("/bin/sh")
+foreach ($Arg in "-c", 'while cat -- "$0"; do :; done', $Fifo) {
+    $Start.ArgumentList.Add($Arg)
+}
+$Start.RedirectStandardOutput = $true
+$Reader = [System.Diagnostics.Process]::Start($Start)
+$Read = $Reader.StandardOutput.ReadToEndAsync()
+$env:BASH_COMP_DEBUG_FILE = $Fifo
+Expect-Rows "a FIFO as debug file: completion goes on" "wavecast " @(Row "a")
+$Reader.Kill($true)
+$Reader.WaitForExit()
+if ($Read.Result -eq "") {
+    Write-Host "ok    a FIFO as debug file gets no line"
+} else {
+    Fail "debug FIFO" "  the FIFO received:`n$($Read.Result)"
+}
+$Link = Join-Path $Work "debug.link"
+New-Item -ItemType SymbolicLink -Path $Link -Target $Debug | Out-Null
+Remove-Item $Debug
+New-Item -ItemType File -Path $Debug | Out-Null
+$env:BASH_COMP_DEBUG_FILE = $Link
+$null = TabExpansion2 -inputScript "wavecast " -cursorColumn 9
+Remove-Item Env:BASH_COMP_DEBUG_FILE
+if ((Get-Content -Raw $Debug) -like "*starting completion*") {
+    Write-Host "ok    a link to a regular debug file gets the lines"
+} else {
+    Fail "debug link" "  nothing written through the link"
 }
 
 if ($Failures.Count -gt 0) {

@@ -17,11 +17,14 @@ function Row([string] $Text, [string] $List = $Text, [string] $Tip = " ", [strin
 Set-Location $Work
 [IO.File]::WriteAllText((Join-Path $Work "rooms.txt"), "lobby`tWhere everyone starts`ndev`tBuilders' corner`n`nquiet`n")
 [IO.File]::WriteAllText((Join-Path $Work "other.txt"), "ops`tOn call`n")
+# Rooms that only data can bring: a name twice with a description that is code, and a room ~.
+[IO.File]::WriteAllText((Join-Path $Work "twice.txt"), "lobby`t1); New-Item m; (1`nlobby`t1); New-Item m; (1`n")
+[IO.File]::WriteAllText((Join-Path $Work "tilde.txt"), "~`tHome`n")
 New-Item -ItemType File -Path (Join-Path $Work "cert.pem") | Out-Null
 New-Item -ItemType Directory -Path (Join-Path $Work "folder") | Out-Null
 # Paths as PowerShell itself completes them, when the script leaves the word to it.
 $Paths = @(
-    foreach ($Name in "cert.pem", "folder", "other.txt", "rooms.txt") {
+    foreach ($Name in "cert.pem", "folder", "other.txt", "rooms.txt", "tilde.txt", "twice.txt") {
         $Full = Join-Path $Work $Name
         $Type = if (Test-Path $Full -PathType Container) { "ProviderContainer" } else { "ProviderItem" }
         Row "./$Name" $Name $Full $Type
@@ -46,6 +49,11 @@ $Cases = @(
     @{ Name = "one room, Complete: inserted with its blank"
         Mode = "Complete"; Line = "roomctl rooms join lo"
         Expect = @(Row "lobby " "lobby" "Where everyone starts") }
+    @{ Name = "a room listed twice, Complete: inserted once, without its description"
+        Mode = "Complete"; Line = "roomctl -f twice.txt rooms join "
+        Expect = @(Row "lobby " "lobby" "1); New-Item m; (1") }
+    @{ Name = "a room ~ typed: offered, quoted so that nothing expands it"
+        Line = "roomctl -f tilde.txt rooms join ~"; Expect = @(Row "'~'" "~" "Home") }
     @{ Name = "rooms of the file given before the word"
         Line = "roomctl --rooms-file=other.txt send "
         Expect = @(Row "ops" -Tip "On call") }

@@ -30,7 +30,10 @@ BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
 # The working folder, beside the harness's files (alpha.txt, beta.yaml, gamma.json, folder/).
 ROOMS = "lobby\tWhere everyone starts\ndev\tBuilders' corner\n\nquiet\n"
 FILES = {"rooms.txt": ROOMS, "other.txt": "ops\tOn call\n", "cert.pem": "", "cert.crt": "",
-         "notes.md": ""}
+         "notes.md": "",
+         # Rooms files as data may hold them: a name twice, control characters.
+         "folder/twice.txt": "lobby\tfirst floor A\nlobby\tfirst floor B\n",
+         "folder/control.txt": "lobby\tx\x1b[2Jy\u009b1m\ndev\tok\n"}
 
 P = "$ "  # the prompt of every shell here
 
@@ -97,6 +100,16 @@ BASH = COMMON + [
           "alpha.txt   cert.crt    folder/     notes.md    rooms.txt",
           "beta.yaml   cert.pem    gamma.json  other.txt",
           line("roomctl send --as ")]),
+    # A typed file name is never evaluated; each command would leave its file here.
+    *[Tmux(f"file name {typed}, never run", [typed, TAB], [line(typed)])
+      for typed in ("roomctl serve --tls-cert '$(touch m31)", "roomctl serve --tls-cert='$(touch m32)",
+                    "roomctl -f '$(touch m33)", "roomctl serve --tls-cert '$(($(touch m34)))")],
+    Tmux("a room given twice is inserted bare", ["roomctl -f folder/twice.txt rooms join l", TAB],
+         [line("roomctl -f folder/twice.txt rooms join lobby ")]),
+    Tmux("control characters of descriptions shown as text",
+         ["roomctl -f folder/control.txt rooms join ", TAB, TAB],
+         [P + "roomctl -f folder/control.txt rooms join", "lobby  (x^[[2Jy\\u009b1m)  dev    (ok)",
+          line("roomctl -f folder/control.txt rooms join ")]),
 ]
 
 ZSH = COMMON + WHOLE_WORD_EVENTS + [
@@ -120,6 +133,12 @@ ZSH = COMMON + WHOLE_WORD_EVENTS + [
          [line("roomctl send lobby chat:message "), "the rest of the line is the message"]),
     Tmux("unreadable rooms file: nothing", ["roomctl -f folder rooms join ", TAB],
          [line("roomctl -f folder rooms join ")]),
+    Tmux("a room given twice is listed once", ["roomctl -f folder/twice.txt rooms join ", TAB],
+         [line("roomctl -f folder/twice.txt rooms join lobby ")]),
+    Tmux("control characters of descriptions shown as text",
+         ["roomctl -f folder/control.txt rooms join ", TAB],
+         [line("roomctl -f folder/control.txt rooms join "), "lobby  -- x^[[2Jy\\u009b1m",
+          "dev    -- ok"]),
 ]
 
 FISH_ALL_FILES = ["alpha.txt  cert.crt  folder/     notes.md   rooms.txt",
@@ -143,6 +162,10 @@ FISH = COMMON + WHOLE_WORD_EVENTS + [
     # After the error directive fish completes file names.
     Tmux("unreadable rooms file: file names", ["roomctl -f folder rooms join ", TAB],
          [line("roomctl -f folder rooms join ")] + FISH_ALL_FILES),
+    # A quoted line break is part of the file's name, so the rooms are that file's.
+    Tmux("rooms of a file whose name holds a line break",
+         ["roomctl -f 'folder/two", ("key", "Enter"), "lines.txt' rooms join ", TAB],
+         [P + "roomctl -f 'folder/two", "  " + "lines.txt' rooms join hall " + CURSOR]),
 ]
 
 
@@ -183,6 +206,8 @@ def fish_start(sandbox, width):
         "set -g __marks 0",
         "function __mark; set __marks (math $__marks + 1); printf '\\e]2;mark-%s\\a' $__marks; end",
         "bind -k f12 __mark",
+        # The harness clears the line with Ctrl-U: here also a line of several rows.
+        "bind \\cu 'commandline \"\"'",
         "roomctl completion fish | source",
     ]) + "\n")
     return harness.Terminal(sandbox, ["fish", "-i"], sandbox.env(), width=width)
@@ -233,6 +258,10 @@ def main():
     for name, text in FILES.items():
         with open(os.path.join(sandbox.work, name), "w") as f:
             f.write(text)
+    if args.shell == "fish":
+        # A rooms file whose name holds a line break, in a folder that no listing shows.
+        with open(os.path.join(sandbox.work, "folder", "two\nlines.txt"), "w") as f:
+            f.write("hall\n")
     checker = harness.Checker()
     try:
         harness.run_terminal_cases(sandbox, cases, lambda d, s, w: start(sandbox, w), checker,
