@@ -55,5 +55,5 @@ int main() {
   cmdline::RunResult result = cmdline::RunCommandLine(tree);
   if (!result.error) return 0;
   (void)cmdline::StdOut().Write(result.error->text + "\n");
-  return 1;
+  return cmdline::ExitStatus(result);
 }
