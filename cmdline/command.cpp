@@ -247,13 +247,47 @@ std::vector<ListedCommand> ListSubcommandsSoFar(const Command& cmd) {
   return listed;
 }
 
+namespace {
+
+// Sorts by name, bytes compared, keeping adding order among equal names: a merge sort of its
+// own, bottom-up, since the standard stable sort brings 6 KiB of algorithms into every program,
+// whose whole text a run maps. Each name is found once.
+void SortByName(std::vector<ListedCommand>& listed) {
+  using Entry = std::pair<std::string_view, std::size_t>;
+  std::vector<Entry> entries;
+  entries.reserve(listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i)
+    entries.emplace_back(listed[i].Name(), i);
+  std::vector<Entry> merged(entries.size());
+  for (std::size_t width = 1; width < entries.size(); width *= 2) {
+    for (std::size_t low = 0; low < entries.size(); low += 2 * width) {
+      const std::size_t middle = std::min(low + width, entries.size());
+      const std::size_t high = std::min(low + 2 * width, entries.size());
+      std::size_t left = low;
+      std::size_t right = middle;
+      for (std::size_t out = low; out < high; ++out) {
+        // The left run wins ties, which keeps adding order.
+        const bool fromLeft =
+            right == high || (left < middle && !(entries[right].first < entries[left].first));
+        merged[out] = entries[fromLeft ? left++ : right++];
+      }
+    }
+    entries.swap(merged);
+  }
+  std::vector<ListedCommand> sorted;
+  sorted.reserve(listed.size());
+  for (const Entry& entry : entries)
+    sorted.push_back(listed[entry.second]);
+  listed = std::move(sorted);
+}
+
+}  // namespace
+
 const std::vector<ListedCommand>& SortedListing(const Command& cmd) {
   EnsureSubcommands(cmd);
   if (!cmd.subcommandsSorted) {
     cmd.sortedListing = ListSubcommands(cmd);
-    std::stable_sort(
-        cmd.sortedListing.begin(), cmd.sortedListing.end(),
-        [](const ListedCommand& a, const ListedCommand& b) { return a.Name() < b.Name(); });
+    SortByName(cmd.sortedListing);
     cmd.subcommandsSorted = true;
   }
   return cmd.sortedListing;
