@@ -4,7 +4,9 @@
 // builder contradicts, and the check before a run builds nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -367,6 +369,36 @@ TEST(OnDemandTest, ManualPagesAgree) {
     PrepareManPage(*root);
   }
   EXPECT_EQ(RenderManPage(lazy, {}), RenderManPage(eager, {}));
+}
+
+// Listings sort by name and keep adding order among equal names, declared commands and added
+// ones alike, whatever the count.
+TEST(OnDemandTest, SortedListingKeepsAddingOrderAmongEqualNames) {
+  const std::string_view names = "bdabcacbbdaccab";
+  for (std::size_t count = 0; count <= names.size(); ++count) {
+    SCOPED_TRACE(count);
+    std::vector<DeclaredCommand> declared;
+    std::vector<std::string> texts;
+    texts.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+      texts.push_back(std::string(1, names[i]) + " " + std::to_string(i));
+    // The first half declared, the rest added after them.
+    for (std::size_t i = 0; i < count / 2; ++i)
+      declared.push_back({.use = texts[i], .shortDesc = texts[i], .runnable = true});
+    Command parent{.use = "app", .declaredSubcommands = declared};
+    std::vector<std::unique_ptr<Command>> added;
+    for (std::size_t i = count / 2; i < count; ++i) {
+      added.push_back(std::make_unique<Command>(Command{.use = texts[i], .shortDesc = texts[i]}));
+      AddCommand(parent, {added.back().get()});
+    }
+    std::vector<std::string> expected = texts;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const std::string& a, const std::string& b) { return a[0] < b[0]; });
+    std::vector<std::string> listed;
+    for (const ListedCommand& sub : SortedListing(parent))
+      listed.emplace_back(sub.ShortDesc());
+    EXPECT_EQ(listed, expected);
+  }
 }
 
 // Declarations that contradict their builders, each reported on a line of its own.
