@@ -80,6 +80,7 @@ Command& BuildDeclared(Command& parent, std::size_t i) {
       .use = std::string(declared.use),
       .aliases = std::vector<std::string>(declared.aliases.begin(), declared.aliases.end()),
       .shortDesc = std::string(declared.shortDesc),
+      .group = std::string(declared.group),
       .hidden = declared.hidden,
       // A build that gives the command a subcommands builder keeps what the declaration says.
       .buildsSubcommands = declared.hasSubcommands,
@@ -124,6 +125,10 @@ std::string_view ListedCommand::Name() const {
 
 std::string_view ListedCommand::ShortDesc() const {
   return built_ != nullptr ? std::string_view(built_->shortDesc) : declared_->shortDesc;
+}
+
+std::string_view ListedCommand::Group() const {
+  return built_ != nullptr ? std::string_view(built_->group) : declared_->group;
 }
 
 std::vector<std::string_view> ListedCommand::Aliases() const {

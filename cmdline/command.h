@@ -37,6 +37,7 @@ using Action = std::function<MaybeError(Command&, const Args&)>;
 // Checks the positional arguments; an error refuses them.
 using ArgRule = std::function<MaybeError(Command&, const Args&)>;
 // Turns a flag parse failure into the failure to report; the result keeps the failure's kind.
+// SuggestSimilarFlags (lookup.h) is one.
 using FlagErrorHook = std::function<Error(Command&, Error)>;
 // The exit status of a run that failed with an error of the given kind.
 using ExitStatusMap = std::function<int(ErrorKind)>;
@@ -45,8 +46,8 @@ using Builder = std::function<void(Command&)>;
 
 // A subcommand declared on demand: what listing it at its parent needs, and the function that
 // builds the rest of it. The layer makes the command from the declaration (use line, aliases,
-// short description and hidden mark), then calls `build` on it, once per tree, the first time
-// something needs more than the declaration: lookup reaching it, its help or usage text,
+// short description, group title and hidden mark), then calls `build` on it, once per tree, the
+// first time something needs more than the declaration: lookup reaching it, its help or usage text,
 // completion after its name, a manual page, a tree check, or the program asking for it. So a
 // table of declarations is constant data, and declaring a thousand commands costs a run
 // nothing until one of them is needed. The texts must outlive the tree (string literals).
@@ -64,6 +65,8 @@ struct DeclaredCommand {
   std::string_view use;
   std::span<const std::string_view> aliases{};
   std::string_view shortDesc{};
+  // The title it is listed under in its parent's help (see Command::group).
+  std::string_view group{};
   bool hidden = false;
   // What `build` gives the command, which listing needs before it is built: an action, and at
   // least one available subcommand. A tree check compares them with what was built.
@@ -85,6 +88,7 @@ class ListedCommand {
   const Command* Built() const { return built_; }
   std::string_view Name() const;
   std::string_view ShortDesc() const;
+  std::string_view Group() const;
   std::vector<std::string_view> Aliases() const;
   bool HasNameOrAlias(std::string_view word) const;
   // The listing terms of IsAvailable and IsOffered.
@@ -118,6 +122,13 @@ struct Command {
   ArgCompletion argCompletion{};
   // The words the command accepts as arguments, in the order they are offered.
   std::vector<ValidArg> validArgs{};
+  // Rules over the flags the command sees (its own and inherited), checked after the required
+  // flags and before the argument rule, in this order; help lists them in it.
+  std::vector<FlagGroup> flagGroups{};
+  // The title this command is listed under in its parent's help. Titles are listed in the order
+  // their first command was added, and commands without one under "Other Commands:"; when no
+  // subcommand has a title, help lists them all under "Available Commands:".
+  std::string group{};
   bool hidden = false;
   bool flagsInUseLine = true;
   bool flagParsing = true;

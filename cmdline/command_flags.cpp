@@ -11,6 +11,8 @@ struct ComposedFlags {
   FlagSet all;
   // Keeps the order in which ancestors hand flags down, nearest first.
   FlagSet ancestors{/*sortedEnumeration=*/false};
+  // `ancestors` and the two below, built when first asked for; parsing reads `all` only.
+  bool derived = false;
   FlagSet local;
   FlagSet inherited;
   // What the sets were built from, with the size each had: the command's own set, its
@@ -78,17 +80,26 @@ bool UpToDate(const ComposedFlags& composed, const Command& cmd) {
 
 ComposedFlags Build(const Command& cmd) {
   ComposedFlags built;
+  built.sources.reserve(4);
   built.sources.emplace_back(cmd.flagSet.get(), Size(cmd.flagSet.get()));
   built.sources.emplace_back(cmd.persistentFlagSet.get(), Size(cmd.persistentFlagSet.get()));
+  if (cmd.flagSet) built.all.AddAll(*cmd.flagSet);
+  if (cmd.persistentFlagSet) built.all.AddAll(*cmd.persistentFlagSet);
+  // Nearest ancestor first, so that its flag wins a name, as the aggregate's order has it.
   for (const Command* a = cmd.parent; a != nullptr; a = a->parent) {
     const FlagSet* persistent = a->persistentFlagSet.get();
     built.sources.emplace_back(persistent, Size(persistent));
-    if (persistent != nullptr) built.ancestors.AddAll(*persistent);
+    if (persistent != nullptr) built.all.AddAll(*persistent);
   }
-  if (cmd.flagSet) built.all.AddAll(*cmd.flagSet);
-  if (cmd.persistentFlagSet) built.all.AddAll(*cmd.persistentFlagSet);
-  built.all.AddAll(built.ancestors);
+  return built;
+}
 
+void Derive(ComposedFlags& built, const Command& cmd) {
+  if (built.derived) return;
+  built.derived = true;
+  for (const Command* a = cmd.parent; a != nullptr; a = a->parent) {
+    if (a->persistentFlagSet) built.ancestors.AddAll(*a->persistentFlagSet);
+  }
   auto addLocal = [&](const FlagSet& from) {
     for (Flag* flag : from.Enumerate()) {
       if (built.local.Lookup(flag->name) == nullptr && built.ancestors.Lookup(flag->name) != flag) {
@@ -104,7 +115,6 @@ ComposedFlags Build(const Command& cmd) {
       built.inherited.Add(*flag);
     }
   }
-  return built;
 }
 
 // The composed sets, brought up to date; only for a command that inherits something.
@@ -140,12 +150,16 @@ const FlagSet& ComposeFlagSet(const Command& cmd) {
 
 const FlagSet& LocalFlags(const Command& cmd) {
   if (InheritsNothing(cmd)) return cmd.flagSet ? *cmd.flagSet : NoFlags();
-  return Composed(cmd).local;
+  ComposedFlags& composed = Composed(cmd);
+  Derive(composed, cmd);
+  return composed.local;
 }
 
 const FlagSet& InheritedFlags(const Command& cmd) {
   if (InheritsNothing(cmd)) return NoFlags();
-  return Composed(cmd).inherited;
+  ComposedFlags& composed = Composed(cmd);
+  Derive(composed, cmd);
+  return composed.inherited;
 }
 
 FlagSet LocalNonPersistentFlags(const Command& cmd) {

@@ -128,14 +128,19 @@ FlagValueContext DetectFlagValue(Command& cmd, const Args& words, std::string_vi
   return context;
 }
 
-void AddFlagNames(const FlagSet& flags, std::string_view toComplete,
+void AddFlagNames(const Command& cmd, const FlagSet& flags, std::string_view toComplete,
                   std::vector<std::string>& out) {
   for (const Flag* flag : flags.Enumerate()) {
-    // A list flag may be given again, so having been given does not end its offer.
+    // A list flag or a count may be given again, so having been given does not end its offer.
     const bool repeatable = flag->value != nullptr && flag->value->Repeatable();
     if (!IsListed(*flag) || (flag->changed && !repeatable)) continue;
+    if (!cmd.flagGroups.empty() && cmd.flagGroups.front().steps->excludes(cmd, *flag)) continue;
     std::string longForm = "--" + flag->name;
     if (longForm.starts_with(toComplete)) out.push_back(longForm + "\t" + flag->usage);
+    if (flag->negatable) {
+      std::string negation = "--no-" + flag->name;
+      if (negation.starts_with(toComplete)) out.push_back(negation + "\t" + flag->usage);
+    }
     if (!flag->shorthand.empty()) {
       std::string shortForm = "-" + flag->shorthand;
       if (shortForm.starts_with(toComplete)) out.push_back(shortForm + "\t" + flag->usage);
@@ -143,10 +148,21 @@ void AddFlagNames(const FlagSet& flags, std::string_view toComplete,
   }
 }
 
-bool SetsLocalNonPersistentFlag(Command& cmd) {
-  FlagSet local = LocalNonPersistentFlags(cmd);
-  const std::vector<Flag*>& flags = local.Enumerate();
-  return std::any_of(flags.begin(), flags.end(), [](const Flag* flag) { return flag->changed; });
+// Whether the words set one of the local non-persistent flags: a flag defined on the command
+// itself, not among its persistent flags and not the record an ancestor hands down. Read from
+// the command's own set, which holds all of them, rather than from a set built for the purpose.
+bool SetsLocalNonPersistentFlag(const Command& cmd) {
+  if (!cmd.flagSet) return false;
+  for (const Flag* flag : cmd.flagSet->Enumerate()) {
+    if (!flag->changed) continue;
+    if (cmd.persistentFlagSet && cmd.persistentFlagSet->Lookup(flag->name) != nullptr) continue;
+    const Flag* handedDown = nullptr;
+    for (const Command* a = cmd.parent; a != nullptr && handedDown == nullptr; a = a->parent) {
+      if (a->persistentFlagSet) handedDown = a->persistentFlagSet->Lookup(flag->name);
+    }
+    if (handedDown != flag) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -259,8 +275,8 @@ CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_
 
   std::vector<std::string>& candidates = result.completions.candidates;
   if (context.flag == nullptr && StartsWithDash(word) && !HasInlineValue(word) && flagCompletion) {
-    AddFlagNames(InheritedFlags(cmd), word, candidates);
-    AddFlagNames(LocalFlags(cmd), word, candidates);
+    AddFlagNames(cmd, InheritedFlags(cmd), word, candidates);
+    AddFlagNames(cmd, LocalFlags(cmd), word, candidates);
     const bool oneWithEquals = candidates.size() == 1 && candidates[0].ends_with('=');
     result.completions.directive = oneWithEquals ? Directive::kNoSpace : Directive::kNoFileComp;
     return result;
@@ -288,6 +304,14 @@ CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_
       more = flag.completion(cmd, positional, word);
     } else if (!flag.completionValues.empty()) {
       more = MatchingArgs(flag.completionValues, word);
+    } else if (const std::span<const std::string> choices = flag.value->Choices();
+               !choices.empty()) {
+      // A choice offers its choices in the order it lists them.
+      more = Completions{.candidates = {},
+                         .directive = Directive::kNoFileComp | Directive::kKeepOrder};
+      for (const std::string& choice : choices) {
+        if (choice.starts_with(word)) more->candidates.push_back(choice);
+      }
     }
   } else if (cmd.argCompletion) {
     more = cmd.argCompletion(cmd, positional, word);

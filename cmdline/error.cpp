@@ -19,6 +19,7 @@ bool IsUsageError(ErrorKind kind) {
     case ErrorKind::kInvalidValue:
     case ErrorKind::kRequiredFlagMissing:
     case ErrorKind::kArgumentRule:
+    case ErrorKind::kFlagGroup:
       return true;
   }
   return false;

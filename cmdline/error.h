@@ -32,6 +32,9 @@ enum class ErrorKind : std::uint8_t {
   kRequiredFlagMissing,
   // A refusal of the command's argument rule: accepts 1 arg(s), received 0.
   kArgumentRule,
+  // Flags given against one of the command's flag groups: --json and --csv cannot be used
+  // together.
+  kFlagGroup,
 };
 
 // One failure with its final text, for example: unknown flag: --bogus

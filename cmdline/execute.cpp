@@ -26,8 +26,8 @@ struct Outcome {
 };
 
 // Executes `cmd` with the arguments that lookup left for it: help flag, flag parsing, the
-// deprecated flags' notes, help request, required flags, argument rule, then the action with
-// its hooks.
+// deprecated flags' notes, help request, required flags, flag groups, argument rule, then the
+// action with its hooks.
 Outcome ExecuteCommand(Command& cmd, const Args& args);
 
 void ReportLookupError(const Command& selected, const Error& error) {
@@ -196,7 +196,9 @@ Outcome ExecuteCommand(Command& cmd, const Args& args) {
     return failed(ApplyFlagErrorHook(cmd, std::move(*error)));
   }
   NoteDeprecatedFlags(cmd);
-  std::variant<bool, Error> help = ReadBoolFlag(ComposeFlagSet(cmd), "help");
+  // Found as the composed set would find it, without composing a set that nothing else reads
+  // (the request command's, which parses nothing).
+  std::variant<bool, Error> help = ReadBoolFlag(FindCommandFlag(cmd, "help"), "help");
   if (const Error* error = std::get_if<Error>(&help)) return failed(*error);
   if (std::get<bool>(help) || !cmd.action) return Outcome{.kind = Outcome::Kind::kHelpRequested};
 
@@ -204,6 +206,11 @@ Outcome ExecuteCommand(Command& cmd, const Args& args) {
   const bool programCommand = !IsLayerCommand(cmd);
   if (programCommand) {
     if (MaybeError error = CheckRequiredFlags(cmd)) return failed(std::move(*error));
+    if (!cmd.flagGroups.empty()) {
+      if (MaybeError error = cmd.flagGroups.front().steps->check(cmd)) {
+        return failed(std::move(*error));
+      }
+    }
   }
   const Args& positional = cmd.flagParsing ? ComposeFlagSet(cmd).Positional() : args;
   if (cmd.argRule) {

@@ -1,5 +1,6 @@
 #include "wavecast/cmdline/flag_values.h"
 
+#include <cstdint>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -45,15 +46,18 @@ MaybeError ConversionDetail(std::string_view conversion, std::string_view text,
 
 Flag& DefineValueFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
                       std::string_view usage, std::unique_ptr<FlagValue> value) {
-  // Each text is made once, in place. No no-value default: the flag always takes a value.
   std::string defValue = value->String();
-  return set.Own(std::unique_ptr<Flag>(new Flag{
+  // Built in place from its parts: make_unique would clear the whole record first, and
+  // assigning the texts afterwards would build each of them twice. No no-value default: the
+  // flag always takes a value.
+  std::unique_ptr<Flag> flag(new Flag{
       .name = std::string(name),
       .shorthand = std::string(shorthand),
       .usage = std::string(usage),
       .value = std::move(value),
       .defValue = std::move(defValue),
-  }));
+  });
+  return set.Own(std::move(flag));
 }
 
 const Flag& FlagToRead(Command& cmd, std::string_view name) {
@@ -86,6 +90,15 @@ MaybeError ChoiceValue::Set(std::string_view text) {
   return Error{std::move(detail)};
 }
 
+std::string ChoiceValue::ChoicesNote() const {
+  std::string note = " (one of: ";
+  for (std::size_t i = 0; i < choices_.size(); ++i) {
+    if (i > 0) note += ", ";
+    note += choices_[i];
+  }
+  return note + ")";
+}
+
 std::string IntValue::String() const {
   return std::to_string(*storage_);
 }
@@ -98,6 +111,29 @@ MaybeError IntValue::Set(std::string_view text) {
   MaybeError error = internal::ConversionDetail("ParseInt", text, digits, result);
   if (!error) *storage_ = parsed;
   return error;
+}
+
+std::string CountValue::String() const {
+  return std::to_string(*storage_);
+}
+
+MaybeError CountValue::Set(std::string_view text) {
+  const std::string_view digits = internal::WithoutPlus(text);
+  std::int64_t parsed = 0;
+  const std::from_chars_result result =
+      std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+  if (MaybeError error = internal::ConversionDetail("ParseInt", text, digits, result)) return error;
+  if (parsed < 0) return Error{"must not be negative"};
+  *storage_ = parsed;
+  return std::nullopt;
+}
+
+MaybeError CountValue::SetWithoutValue(std::string_view, bool firstInParse) {
+  // Counting starts afresh in each parse, whatever the default or an earlier parse left.
+  if (firstInParse) *storage_ = 0;
+  if (*storage_ == INT64_MAX) return Error{"value out of range"};
+  ++*storage_;
+  return std::nullopt;
 }
 
 std::string StringsValue::String() const {
@@ -143,6 +179,55 @@ Flag& DefineStringsFlag(FlagSet& set, std::string_view name, std::string_view sh
       std::make_unique<StringsValue>(storage, std::move(defaultValue)));
 }
 
+namespace {
+
+// The value of the companion --no-NAME: given alone it sets its boolean to false and marks it
+// given, so that required flags, groups and completion see the boolean given.
+class NegationValue final : public FlagValue {
+ public:
+  explicit NegationValue(Flag& negated) : negated_(negated) {}
+  std::string String() const override { return "false"; }
+  MaybeError Set(std::string_view) override { return Error{"takes no value"}; }
+  MaybeError SetWithoutValue(std::string_view, bool) override {
+    MaybeError error = negated_.value->Set("false");
+    negated_.changed = true;
+    return error;
+  }
+  std::string_view Type() const override { return "bool"; }
+
+ private:
+  Flag& negated_;
+};
+
+}  // namespace
+
+Flag& DefineNegatableBoolFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                              bool defaultValue, std::string_view usage, bool* storage) {
+  Flag& flag = DefineBoolFlag(set, name, shorthand, defaultValue, usage, storage);
+  flag.negatable = true;
+  std::unique_ptr<Flag> negation(new Flag{
+      .name = "no-" + std::string(name),
+      .shorthand = {},
+      .usage = std::string(usage),
+      .value = std::make_unique<NegationValue>(flag),
+      .defValue = "false",
+      .noOptDefVal = "true",
+      .hidden = true,
+  });
+  set.Own(std::move(negation));
+  return flag;
+}
+
+Flag& DefineCountFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                      std::string_view usage, std::int64_t* storage) {
+  Flag& flag = internal::DefineValueFlag(set, name, shorthand, usage,
+                                         std::make_unique<CountValue>(storage, 0));
+  // Given alone it adds one (CountValue::SetWithoutValue); the text only marks it as standing
+  // alone, for the parser and lookup.
+  flag.noOptDefVal = "+1";
+  return flag;
+}
+
 Flag& DefineChoiceFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
                        std::vector<std::string> choices, std::string_view defaultValue,
                        std::string_view usage, std::string* storage) {
@@ -161,6 +246,10 @@ const std::string& GetString(Command& cmd, std::string_view name) {
 
 std::int64_t GetInt(Command& cmd, std::string_view name) {
   return internal::ValueToRead<IntValue>(cmd, name, "int").Get();
+}
+
+std::int64_t GetCount(Command& cmd, std::string_view name) {
+  return internal::ValueToRead<CountValue>(cmd, name, "count").Get();
 }
 
 const std::vector<std::string>& GetStrings(Command& cmd, std::string_view name) {

@@ -46,7 +46,8 @@ class ChoiceValue final : public StringValue {
   ChoiceValue(std::vector<std::string> choices, std::string* storage, std::string initial)
       : StringValue(storage, std::move(initial)), choices_(std::move(choices)) {}
   MaybeError Set(std::string_view text) override;
-  const std::vector<std::string>& Choices() const { return choices_; }
+  std::span<const std::string> Choices() const override { return choices_; }
+  std::string ChoicesNote() const override;
 
  private:
   std::vector<std::string> choices_;
@@ -65,6 +66,28 @@ class IntValue final : public FlagValue {
   std::string String() const override;
   MaybeError Set(std::string_view text) override;
   std::string_view Type() const override { return "int"; }
+  std::int64_t Get() const { return *storage_; }
+
+ private:
+  std::int64_t* storage_;
+  std::int64_t own_ = 0;
+};
+
+// How many times the flag was given in a parse, or a number given after "=": -v -v, -vv and
+// --verbose --verbose count 2; --verbose=3 -v counts 4, -v --verbose=3 three. Repeatable, so
+// each parse counts afresh. A number below 0 is refused:
+//   -1 -> must not be negative
+class CountValue final : public FlagValue {
+ public:
+  CountValue(std::int64_t* storage, std::int64_t initial)
+      : storage_(storage != nullptr ? storage : &own_) {
+    *storage_ = initial;
+  }
+  std::string String() const override;
+  MaybeError Set(std::string_view text) override;
+  MaybeError SetWithoutValue(std::string_view, bool firstInParse) override;
+  std::string_view Type() const override { return "count"; }
+  bool Repeatable() const override { return true; }
   std::int64_t Get() const { return *storage_; }
 
  private:
@@ -107,6 +130,16 @@ Flag& DefineIntFlag(FlagSet& set, std::string_view name, std::string_view shorth
 Flag& DefineStringsFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
                         std::vector<std::string> defaultValue, std::string_view usage,
                         std::vector<std::string>* storage = nullptr);
+// A boolean and its hidden companion no-NAME, which sets it to false and takes no value:
+//   --ack -> true    --no-ack -> false    --ack --no-ack -> false
+//   --no-ack=1 -> invalid argument "1" for "--no-ack" flag: takes no value
+// Help lists the two once, as --[no-]ack; completion offers both names, and neither once one
+// of them was given.
+Flag& DefineNegatableBoolFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                              bool defaultValue, std::string_view usage, bool* storage = nullptr);
+// A count stands alone like a boolean: written alone it never takes the next word.
+Flag& DefineCountFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
+                      std::string_view usage, std::int64_t* storage = nullptr);
 // The default need not be among the choices (an empty default stands for "not given").
 Flag& DefineChoiceFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
                        std::vector<std::string> choices, std::string_view defaultValue,
@@ -119,6 +152,7 @@ Flag& DefineChoiceFlag(FlagSet& set, std::string_view name, std::string_view sho
 bool GetBool(Command& cmd, std::string_view name);
 const std::string& GetString(Command& cmd, std::string_view name);
 std::int64_t GetInt(Command& cmd, std::string_view name);
+std::int64_t GetCount(Command& cmd, std::string_view name);
 const std::vector<std::string>& GetStrings(Command& cmd, std::string_view name);
 
 namespace internal {

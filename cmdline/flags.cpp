@@ -28,6 +28,8 @@ MaybeError BoolValue::Set(std::string_view text) {
 
 namespace {
 
+constexpr std::size_t kFirstCapacity = 8;
+
 std::vector<Flag*>::const_iterator FirstNotBefore(const std::vector<Flag*>& byName,
                                                   std::string_view name) {
   return std::lower_bound(byName.begin(), byName.end(), name,
@@ -37,14 +39,12 @@ std::vector<Flag*>::const_iterator FirstNotBefore(const std::vector<Flag*>& byNa
 }  // namespace
 
 void FlagSet::Add(Flag& flag) {
-  // A command's set holds a handful of flags: room for them at once, rather than growth one
-  // allocation at a time (the arena keeps every buffer that growth leaves behind).
-  if (ordered_.empty()) {
-    byName_.reserve(kTypicalFlags);
-    ordered_.reserve(kTypicalFlags);
-  }
+  if (!AddIfAbsent(flag)) Panic("flag redefined: " + flag.name);
+}
+
+bool FlagSet::AddIfAbsent(Flag& flag) {
   const auto at = FirstNotBefore(byName_, flag.name);
-  if (at != byName_.end() && (*at)->name == flag.name) Panic("flag redefined: " + flag.name);
+  if (at != byName_.end() && (*at)->name == flag.name) return false;
   if (flag.shorthand.size() > 1) {
     Panic("flag shorthand " + Quote(flag.shorthand) + " is more than one byte");
   }
@@ -52,20 +52,27 @@ void FlagSet::Add(Flag& flag) {
     Panic("unable to redefine shorthand " + Quote(flag.shorthand) + ": already used for flag " +
           taken->name);
   }
-  byName_.insert(at, &flag);
+  const auto index = at - byName_.cbegin();
+  if (ordered_.empty()) {
+    // Sets hold a few flags: room for them at once costs one block per list instead of one
+    // per doubling.
+    byName_.reserve(kFirstCapacity);
+    ordered_.reserve(kFirstCapacity);
+  }
+  byName_.insert(byName_.begin() + index, &flag);
   ordered_.push_back(&flag);
+  return true;
 }
 
 void FlagSet::AddAll(const FlagSet& other) {
-  for (Flag* flag : other.Enumerate()) {
-    if (Lookup(flag->name) == nullptr) Add(*flag);
-  }
+  for (Flag* flag : other.Enumerate())
+    AddIfAbsent(*flag);
 }
 
 Flag& FlagSet::Own(std::unique_ptr<Flag> flag) {
   Flag& ref = *flag;
   Add(ref);
-  if (owned_.empty()) owned_.reserve(kTypicalFlags);
+  if (owned_.empty()) owned_.reserve(kFirstCapacity);
   owned_.push_back(std::move(flag));
   return ref;
 }
@@ -128,14 +135,35 @@ std::uint64_t& ParseNumber() {
   return number;
 }
 
-MaybeError Assign(Flag& flag, std::string_view text) {
-  const bool again = flag.assignedInParse == ParseNumber();
-  MaybeError detail =
-      again && flag.value->Repeatable() ? flag.value->Append(text) : flag.value->Set(text);
-  if (detail) {
-    return Error{"invalid argument " + Quote(text) + " for " + Quote(DisplayName(flag)) +
-                     " flag: " + detail->text,
-                 ErrorKind::kInvalidValue};
+// The refusal of a value, out of line: built on the rare path only, for every way of refusing.
+// A flag given alone has no text of its own to name (a count's is "+1"); its value's stands in.
+[[gnu::cold]] [[gnu::noinline]] Error Refused(const Flag& flag, std::string_view text,
+                                              bool withoutValue, const Error& detail) {
+  std::string message = "invalid argument ";
+  message += Quote(withoutValue ? std::string_view(flag.value->String()) : text);
+  message += " for ";
+  message += Quote(DisplayName(flag));
+  message += " flag: ";
+  message += detail.text;
+  return Error{std::move(message), ErrorKind::kInvalidValue};
+}
+
+// The value's own refusal, or else its check's.
+MaybeError Convert(Flag& flag, std::string_view text, bool withoutValue, bool first) {
+  FlagValue& value = *flag.value;
+  MaybeError detail = withoutValue                   ? value.SetWithoutValue(text, first)
+                      : !first && value.Repeatable() ? value.Append(text)
+                                                     : value.Set(text);
+  if (detail || !flag.check) return detail;
+  return flag.check(value.String());
+}
+
+// Assigns `text` given after "=" or as the next word; or, with `withoutValue`, the flag given
+// alone, `text` being its no-value default.
+MaybeError Assign(Flag& flag, std::string_view text, bool withoutValue = false) {
+  const bool first = flag.assignedInParse != ParseNumber();
+  if (MaybeError detail = Convert(flag, text, withoutValue, first)) {
+    return Refused(flag, text, withoutValue, *detail);
   }
   flag.assignedInParse = ParseNumber();
   flag.changed = true;
@@ -163,7 +191,7 @@ MaybeError ParseLong(const FlagSet& set, ArgIt& it, ArgIt end) {
     return Error{"unknown flag: --" + std::string(name), ErrorKind::kUnknownFlag};
   if (eq != std::string_view::npos) return Assign(*flag, rest.substr(eq + 1));
   // A flag with a no-value default (a boolean) never takes the next argument.
-  if (!TakesNext(*flag)) return Assign(*flag, flag->noOptDefVal);
+  if (!TakesNext(*flag)) return Assign(*flag, flag->noOptDefVal, /*withoutValue=*/true);
   if (it + 1 == end) return Error{"flag needs an argument: " + arg, ErrorKind::kFlagNeedsValue};
   return Assign(*flag, *++it);
 }
@@ -192,7 +220,7 @@ MaybeError ParseShortGroup(const FlagSet& set, ArgIt& it, ArgIt end) {
     }
     if (group.size() > 2 && group[1] == '=') return Assign(*flag, group.substr(2));
     group.remove_prefix(1);
-    if (MaybeError error = Assign(*flag, flag->noOptDefVal)) return error;
+    if (MaybeError error = Assign(*flag, flag->noOptDefVal, /*withoutValue=*/true)) return error;
   }
   return std::nullopt;
 }
@@ -220,7 +248,10 @@ MaybeError ParseArguments(FlagSet& set, const std::vector<std::string>& args) {
 }
 
 std::variant<bool, Error> ReadBoolFlag(const FlagSet& set, std::string_view name) {
-  const Flag* flag = set.Lookup(name);
+  return ReadBoolFlag(set.Lookup(name), name);
+}
+
+std::variant<bool, Error> ReadBoolFlag(const Flag* flag, std::string_view name) {
   if (flag == nullptr) return Error{"flag accessed but not defined: " + std::string(name)};
   if (flag->value->Type() != "bool") {
     return Error{"trying to get bool value of flag of type " + std::string(flag->value->Type())};

@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -32,6 +34,16 @@ class FlagValue {
   virtual bool Repeatable() const { return false; }
   // A repeatable value's later occurrences within one parse: adds `text` to the value.
   virtual MaybeError Append(std::string_view text) { return Set(text); }
+  // The flag given without a value: sets `noValueDefault`, or a repeatable value adds it after
+  // the first occurrence of the parse. A count adds one instead.
+  virtual MaybeError SetWithoutValue(std::string_view noValueDefault, bool firstInParse) {
+    return firstInParse || !Repeatable() ? Set(noValueDefault) : Append(noValueDefault);
+  }
+  // The texts a choice accepts, in the order help and completion show them; none for the
+  // other kinds.
+  virtual std::span<const std::string> Choices() const { return {}; }
+  // What help says of the choices after the usage text, " (one of: warn, info)", or nothing.
+  virtual std::string ChoicesNote() const { return {}; }
 };
 
 // A boolean value, in storage that the caller passes or, for null `storage`, of its own.
@@ -54,6 +66,31 @@ class BoolValue final : public FlagValue {
 // The boolean conversion: true/false for the accepted texts, nothing for any other text.
 std::optional<bool> ParseBool(std::string_view text);
 
+// Checks a value that its flag's conversion accepted, or a positional argument, given the
+// value's text form; a refusal's text says what the value must be, for example
+// "must be between 1 and 65535". cmdline/value_checks.h has the common ones.
+using ValueCheck = std::function<MaybeError(std::string_view text)>;
+
+// What execution, help and completion do with a command's flag groups; the functions that make
+// groups (flag_groups.h) point each group at them, so a program without groups links none of it.
+struct Flag;
+struct FlagGroupSteps {
+  MaybeError (*check)(const Command& cmd);
+  std::string (*helpLines)(const Command& cmd);
+  bool (*excludes)(const Command& cmd, const Flag& flag);
+};
+
+// A rule over the flags of one command, named by long name in the order messages and help list
+// them. At most one: one of them may be given; at least one: one of them must be given; both:
+// exactly one; all or none: given together or not at all. Made by AtMostOneOf, AtLeastOneOf,
+// ExactlyOneOf and AllOrNone (flag_groups.h).
+struct FlagGroup {
+  enum class Rule { kAtMostOne, kAtLeastOne, kExactlyOne, kAllOrNone };
+  Rule rule;
+  std::vector<std::string> names;
+  const FlagGroupSteps* steps;
+};
+
 // One flag: its names, its help text, its value and how it was given.
 struct Flag {
   std::string name{};
@@ -67,6 +104,11 @@ struct Flag {
   bool layerFlag = false;  // added by the layer itself (the help flag)
   // Execution refuses to run the command when a required flag was not given.
   bool required = false;
+  // A boolean with a hidden companion --no-NAME that sets it to false (DefineNegatableBoolFlag);
+  // help lists the two once, as --[no-]NAME, and completion offers both names.
+  bool negatable = false;
+  // Runs on each value the conversion accepted; its refusal fails the parse.
+  ValueCheck check{};
   // Non-empty: the flag still works, is left out of help, and giving it prints this message.
   std::string deprecated{};
   // Where completion takes the flag's values from: a function, else a fixed list of values.
@@ -92,6 +134,9 @@ class FlagSet {
   void Add(Flag& flag);
   // Adds each flag of `other`, in its enumeration order, whose name this set lacks.
   void AddAll(const FlagSet& other);
+  // Adds the flag unless the set holds its name already, and says whether it did; a shorthand
+  // in use stops the program as in Add.
+  bool AddIfAbsent(Flag& flag);
   // Takes ownership of a new flag and adds it.
   Flag& Own(std::unique_ptr<Flag> flag);
 
@@ -110,8 +155,6 @@ class FlagSet {
 
  private:
   friend MaybeError ParseArguments(FlagSet& set, const std::vector<std::string>& args);
-
-  static constexpr std::size_t kTypicalFlags = 8;
 
   bool sortedEnumeration_;
   // A set holds a handful of flags: sorted vectors find them faster than maps and cost no node
@@ -140,11 +183,14 @@ Flag& DefineBoolFlag(FlagSet& set, std::string_view name, std::string_view short
 //   --he          -> unknown flag: --he
 //   ---x          -> bad flag syntax: ---x
 //   --help=yes    -> invalid argument "yes" for "-h, --help" flag: ParseBool: parsing "yes": ...
+//   -vv           -> v=2, when v counts
 //   a -- -h       -> positional a, -h
 MaybeError ParseArguments(FlagSet& set, const std::vector<std::string>& args);
 
 // The value of boolean flag `name`, or a failure when it is missing or not boolean.
 std::variant<bool, Error> ReadBoolFlag(const FlagSet& set, std::string_view name);
+// The same for a flag already found (null: missing) under `name`.
+std::variant<bool, Error> ReadBoolFlag(const Flag* flag, std::string_view name);
 
 // "-h, --help" for a flag with a shorthand, else "--no-descriptions".
 std::string DisplayName(const Flag& flag);

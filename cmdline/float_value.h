@@ -35,4 +35,9 @@ Flag& DefineFloatFlag(FlagSet& set, std::string_view name, std::string_view shor
 // The parsed value of the command's float flag `name`, as GetInt reads an int flag.
 double GetFloat(Command& cmd, std::string_view name);
 
+// A number from `min` to `max`, both included, for a float flag (value_checks.h has the
+// integer range); the bounds are written as the float kind writes values:
+//   InFloatRange(0, 1.5): 0.5 -> accepted   2, nan, x -> must be between 0 and 1.5
+ValueCheck InFloatRange(double min, double max);
+
 }  // namespace wavecast::cmdline

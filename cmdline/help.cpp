@@ -26,10 +26,61 @@ std::string DefaultNote(const Flag& flag) {
   const std::string_view type = flag.value->Type();
   const std::string& text = flag.defValue;
   bool zero = text.empty() || text == "false";
-  if (type == "int" || type == "float") zero = text == "0";
+  if (type == "int" || type == "float" || type == "count") zero = text == "0";
   if (type == "strings") zero = text == "[]";
   if (zero) return {};
   return " (default " + (type == "string" ? Quote(text) : text) + ")";
+}
+
+// Appends what follows a flag's usage text: its choices, its default, whether it is required:
+//   (one of: error, warn, info) (default "info")    (required)
+void AppendFlagNotes(std::string& table, const Flag& flag) {
+  table += flag.value->ChoicesNote();
+  table += DefaultNote(flag);
+  if (flag.required) table += " (required)";
+}
+
+// Whether a subcommand added before `at` is listed under the same title.
+bool TitleListedBefore(const std::vector<ListedCommand>& subs, std::size_t at) {
+  for (std::size_t i = 0; i < at; ++i) {
+    if (subs[i].Group() == subs[at].Group() && subs[i].Offered()) return true;
+  }
+  return false;
+}
+
+// "Available Commands:"; or, once a subcommand has a group title, a section per title, in the
+// order the first subcommand of each was added, then "Other Commands:" unless it is empty.
+// Each section lists its subcommands in name order.
+// Sized rather than sped: help is for people, and every program carries this code.
+[[gnu::cold]] void AppendSubcommandSections(std::string& text, const Command& cmd) {
+  // Declared subcommands are listed from their declarations, unbuilt.
+  const std::vector<ListedCommand> subs = ListSubcommands(cmd);
+  const std::size_t width = std::max(kMinNameColumn, LongestSubcommandName(cmd));
+  bool grouped = false;
+  // Section i < subs.size() is the title of subs[i] where it first occurs; the last section
+  // holds the subcommands without a title.
+  for (std::size_t i = 0; i <= subs.size(); ++i) {
+    std::string_view title;
+    if (i < subs.size()) {
+      if (subs[i].Group().empty() || !subs[i].Offered() || TitleListedBefore(subs, i)) continue;
+      title = subs[i].Group();
+      grouped = true;
+    }
+    const std::size_t start = text.size();
+    text += "\n\n";
+    text += !title.empty() ? title : grouped ? "Other Commands" : "Available Commands";
+    text += ':';
+    const std::size_t header = text.size();
+    for (const ListedCommand& sub : SortedListing(cmd)) {
+      if (sub.Group() != title || !sub.Offered()) continue;
+      const std::string_view name = sub.Name();
+      text += "\n  ";
+      text += name;
+      text.append(width > name.size() ? width - name.size() + 1 : 1, ' ');
+      text += sub.ShortDesc();
+    }
+    if (text.size() == header) text.resize(start);
+  }
 }
 
 // Prints "Unknown help topic" for words that name no command, else the help of the command.
@@ -67,13 +118,15 @@ Completions HelpTopics(Command& helpCmd, const Args& words, std::string_view toC
 
 }  // namespace
 
-std::string FlagTable(const FlagSet& flags) {
+// Sized rather than sped, as the listing of subcommands.
+[[gnu::cold]] std::string FlagTable(const FlagSet& flags) {
   std::vector<std::pair<std::string, const Flag*>> rows;
   std::size_t widest = 0;
   for (const Flag* flag : flags.Enumerate()) {
     if (!IsListed(*flag)) continue;
-    std::string left = flag->shorthand.empty() ? "      --" + flag->name
-                                               : "  -" + flag->shorthand + ", --" + flag->name;
+    std::string left = flag->shorthand.empty() ? "      --" : "  -" + flag->shorthand + ", --";
+    if (flag->negatable) left += "[no-]";
+    left += flag->name;
     if (flag->value->Type() != "bool") {
       left += ' ';
       left += flag->value->Type();
@@ -92,7 +145,7 @@ std::string FlagTable(const FlagSet& flags) {
         table += c;
       }
     }
-    table += DefaultNote(*flag);
+    AppendFlagNotes(table, *flag);
     table += '\n';
   }
   return table;
@@ -109,15 +162,7 @@ std::string RenderUsage(const Command& cmd) {
     for (const std::string& alias : cmd.aliases)
       text += ", " + alias;
   }
-  if (listsCommands) {
-    text += "\n\nAvailable Commands:";
-    const std::size_t width = std::max(kMinNameColumn, LongestSubcommandName(cmd));
-    for (const ListedCommand& sub : SortedListing(cmd)) {
-      if (!sub.Offered()) continue;
-      text += "\n  " + Padded(sub.Name(), width) + " ";
-      text += sub.ShortDesc();
-    }
-  }
+  if (listsCommands) AppendSubcommandSections(text, cmd);
   if (const FlagSet& local = LocalFlags(cmd); local.HasAvailableFlags()) {
     text += "\n\nFlags:\n";
     text += TrimTrailingSpace(FlagTable(local));
@@ -126,6 +171,7 @@ std::string RenderUsage(const Command& cmd) {
     text += "\n\nGlobal Flags:\n";
     text += TrimTrailingSpace(FlagTable(inherited));
   }
+  if (!cmd.flagGroups.empty()) text += "\n\n" + cmd.flagGroups.front().steps->helpLines(cmd);
   if (listsCommands) {
     text += "\n\nUse \"" + CommandPath(cmd) +
             " [command] --help\" for more information about a command.";

@@ -67,20 +67,11 @@ std::size_t FirstCommandWord(const Command& cmd, const Args& args) {
   return args.size();
 }
 
-std::string SuggestionBlock(Command& cmd, std::string_view word) {
-  std::vector<std::string> names = SuggestCommands(cmd, word);
-  if (names.empty()) return {};
-  std::string block = "\n\nDid you mean this?\n";
-  for (const std::string& name : names)
-    block += "\t" + name + "\n";
-  return block;
-}
-
 // `word` is the first command word left after the command's path.
 MaybeError DefaultArgCheck(Command& cmd, std::string_view word) {
   if (cmd.parent != nullptr || !HasSubcommands(cmd)) return std::nullopt;
   return Error{"unknown command " + Quote(word) + " for " + Quote(CommandPath(cmd)) +
-                   SuggestionBlock(cmd, word),
+                   SuggestionBlock(SuggestCommands(cmd, word)),
                ErrorKind::kUnknownCommand};
 }
 
@@ -107,19 +98,62 @@ Resolution ResolveCommand(Command& root, const Args& args) {
   return {cmd, std::move(remaining), std::move(error)};
 }
 
-std::vector<std::string> SuggestCommands(Command& cmd, std::string_view typed) {
+namespace {
+
+// The threshold of `cmd`'s suggestions, stored as 2 when it is 0 or less.
+std::size_t SuggestionThreshold(Command& cmd) {
   if (cmd.suggestionThreshold <= 0) cmd.suggestionThreshold = 2;
-  const auto threshold = static_cast<std::size_t>(cmd.suggestionThreshold);
+  return static_cast<std::size_t>(cmd.suggestionThreshold);
+}
+
+bool Similar(std::string_view typed, std::string_view lowerTyped, std::string_view name,
+             std::size_t threshold) {
+  return EditDistance(typed, name) <= threshold || ToLower(name).starts_with(lowerTyped);
+}
+
+}  // namespace
+
+std::vector<std::string> SuggestCommands(Command& cmd, std::string_view typed) {
+  const std::size_t threshold = SuggestionThreshold(cmd);
   const std::string lowerTyped = ToLower(typed);
   std::vector<std::string> names;
   for (const ListedCommand& sub : ListSubcommands(cmd)) {
     if (!sub.Available()) continue;
     std::string_view name = sub.Name();
-    if (EditDistance(typed, name) <= threshold || ToLower(name).starts_with(lowerTyped)) {
-      names.emplace_back(name);
+    if (Similar(typed, lowerTyped, name, threshold)) names.emplace_back(name);
+  }
+  return names;
+}
+
+std::vector<std::string> SuggestFlags(Command& cmd, std::string_view typed) {
+  const std::size_t threshold = SuggestionThreshold(cmd);
+  const std::string lowerTyped = ToLower(typed);
+  std::vector<std::string> names;
+  for (const Flag* flag : ComposeFlagSet(cmd).Enumerate()) {
+    if (!IsListed(*flag)) continue;
+    if (Similar(typed, lowerTyped, flag->name, threshold)) names.push_back("--" + flag->name);
+    if (flag->negatable && Similar(typed, lowerTyped, "no-" + flag->name, threshold)) {
+      names.push_back("--no-" + flag->name);
     }
   }
   return names;
+}
+
+Error SuggestSimilarFlags(Command& cmd, Error error) {
+  constexpr std::string_view kUnknownFlag = "unknown flag: --";
+  // An unknown shorthand is of the same kind; a long flag's name follows the prefix whole.
+  if (error.kind != ErrorKind::kUnknownFlag || !error.text.starts_with(kUnknownFlag)) return error;
+  const std::string typed = error.text.substr(kUnknownFlag.size());
+  error.text += SuggestionBlock(SuggestFlags(cmd, typed));
+  return error;
+}
+
+std::string SuggestionBlock(const std::vector<std::string>& names) {
+  if (names.empty()) return {};
+  std::string block = "\n\nDid you mean this?\n";
+  for (const std::string& name : names)
+    block += "\t" + name + "\n";
+  return block;
 }
 
 std::size_t EditDistance(std::string_view a, std::string_view b) {

@@ -37,6 +37,24 @@ Resolution ResolveCommand(Command& root, const Args& args);
 //   suggested)
 std::vector<std::string> SuggestCommands(Command& cmd, std::string_view typed);
 
+// The flags `cmd` sees whose long names (or --no- forms of negatable booleans, right after the
+// name) are within its suggestion threshold of `typed` or start with it, as SuggestCommands
+// compares; in name order, written with their dashes. Hidden and deprecated flags are never
+// suggested:
+//   prot -> --port    no-ak -> --no-ack
+std::vector<std::string> SuggestFlags(Command& cmd, std::string_view typed);
+
+// A flag-error hook that ends an unknown long flag's message with SuggestFlags' block, as an
+// unknown command's message ends; other failures, shorthands' included, pass unchanged. Set on
+// the root, it serves every command:
+//   root.flagErrorHook = SuggestSimilarFlags;
+//   serve --prot 1 -> unknown flag: --prot\n\nDid you mean this?\n\t--port\n
+Error SuggestSimilarFlags(Command& cmd, Error error);
+
+// The block that an unknown name's message ends with, empty for no names:
+//   {"--port"} -> "\n\nDid you mean this?\n\t--port\n"
+std::string SuggestionBlock(const std::vector<std::string>& names);
+
 // Levenshtein distance over bytes after Unicode lower-casing; a swap of two neighbours costs 2.
 std::size_t EditDistance(std::string_view a, std::string_view b);
 

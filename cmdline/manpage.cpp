@@ -48,7 +48,7 @@ std::string FlagEntries(const FlagSet& flags) {
     if (!IsListed(*flag)) continue;
     text += ".TP\n";
     if (!flag->shorthand.empty()) text += "\\fB" + RoffEscape("-" + flag->shorthand) + "\\fR, ";
-    text += "\\fB" + RoffEscape("--" + flag->name) + "\\fR";
+    text += "\\fB" + RoffEscape((flag->negatable ? "--[no-]" : "--") + flag->name) + "\\fR";
     if (flag->value && flag->value->Type() != "bool") {
       text += " \\fI" + RoffEscape(flag->value->Type()) + "\\fR";
     }

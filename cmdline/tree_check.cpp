@@ -209,6 +209,15 @@ class TreeCheck {
       Problem(path, "--help is " + KindOf(*help->flag) + ", but the layer reads it as a boolean");
     }
 
+    // A group over a flag the command does not see stops every run of the command.
+    for (const FlagGroup& group : cmd.flagGroups) {
+      for (const std::string& name : group.names) {
+        const bool seen = std::any_of(composed.kept.begin(), composed.kept.end(),
+                                      [&name](const SeenFlag& s) { return s.flag->name == name; });
+        if (!seen) Problem(path, "flag group names a flag it does not have: --" + name);
+      }
+    }
+
     for (const auto& [kept, hidden] : composed.hidden) {
       if (kept.origin != &cmd || TypeOf(*kept.flag) == TypeOf(*hidden.flag)) continue;
       Problem(path, Describe(kept, cmd) + " is " + KindOf(*kept.flag) + ", but the " +
@@ -299,6 +308,7 @@ void CheckBuilders(Command& cmd, std::string& report) {
                     said.aliases.end())) {
       Mismatch(report, built, "aliases changed by its builder");
     }
+    if (built.group != said.group) Mismatch(report, built, "group title changed by its builder");
     if (built.hidden != said.hidden) Mismatch(report, built, "hidden mark changed by its builder");
     if (said.runnable != IsRunnable(built)) {
       Mismatch(report, built,

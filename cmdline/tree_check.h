@@ -23,7 +23,8 @@ namespace wavecast::cmdline {
 //     help flag the layer adds takes -h;
 //   - a flag that reads back as another kind than the code using it expects, where the layer
 //     can tell: a help flag that is not a boolean (the layer reads it as one), and a flag that
-//     hides an inherited flag of the same name but another kind.
+//     hides an inherited flag of the same name but another kind;
+//   - a flag group that names a flag the command does not see.
 // A problem that stops a run says so in the words of that stop. For example, a local --version
 // with -v under a root whose persistent --verbose has -v:
 //   wavecast serve: --verbose from wavecast: unable to redefine shorthand "v": already used for

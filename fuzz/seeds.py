@@ -40,6 +40,14 @@ REQUESTS = [
     ["version", "--foo", ""], ["completion", "bash", "--no-descriptions=x", ""],
     ["version", "--", "--foo="], ["--help"],
 ]
+# Argument lists over the value-flags target's flags: counts, negation and each flag group.
+VALUE_ARGS = [
+    ["-p", "1", "-o", "a"], ["--port=0", "-j"], ["-vvv", "-j", "--ratio", "1"],
+    ["--verbose=3", "-v", "-j", "-p1"], ["--no-ack", "-j", "-p", "2"], ["--no-ack=1"],
+    ["--ack", "--no-ack", "--json", "-r1"], ["-j", "-t", "-p1"], ["-n", "x", "-p1", "-j"],
+    ["-n", "x", "-l", "b", "-v", "-j", "-p", "1", "-r", "2"], ["-p", "1", "-r", "2", "-j"],
+    ["-ja", "-p1"], ["--verbose=-1"], ["-v=x"], ["--no-"],
+]
 TEXTS = [
     "", "abc", 'a"b\\c', "tab\t\x01", "\xff", "\xc2\xa0", "\xc3\xa9", "\xc3\x89COLE", "VERSION",
     " \tname\tdesc \xe3\x80\x80", "\xed\xa0\x80", "\xe0\x80\xaf", "\xf4\x90\x80\x80",
@@ -85,6 +93,7 @@ def main():
     requests += [joined(["__completeNoDesc"] + r) for r in REQUESTS[:6]]
     write("text", [encode(t) for t in TEXTS])
     write("flags", argv)
+    write("value_flags", [joined(a) for a in VALUE_ARGS])
     # The first byte of a lookup input chooses the commands that hold the help flag; of a run
     # input, the environment and the streams (2: a scratch debug file).
     write("lookup", [bytes([0]) + a for a in argv] + [bytes([7]) + a for a in argv[:20]])

@@ -135,7 +135,8 @@ TEST(ExitStatusTest, TheMapIsTheRootsForEveryCommand) {
 
 TEST(ReportTest, UsageAfterTheProgramsOwnFailureCanBeLeftOut) {
   const std::string kSendUsage =
-      "Usage:\n  app send [flags]\n\nFlags:\n      --as string   sender\n  -h, --help        help "
+      "Usage:\n  app send [flags]\n\nFlags:\n      --as string   sender (required)\n  -h, --help   "
+      "     help "
       "for send\n\n";
   struct Row {
     Args args;

@@ -159,6 +159,8 @@ TEST(FlagTableTest, AlignsEachTableByItsLongestLeftPart) {
   }
 }
 
+// Each line: the left part (negatable booleans as --[no-]NAME, the type name), then the usage
+// text, the choices, the default unless it is the kind's zero value, and the required mark.
 TEST(FlagTableTest, ValueFlagsShowTheirTypeAndADefaultOtherThanTheirZero) {
   FlagSet set;
   DefineIntFlag(set, "port", "p", 8080, "port to listen on");
@@ -175,10 +177,16 @@ TEST(FlagTableTest, ValueFlagsShowTheirTypeAndADefaultOtherThanTheirZero) {
   DefineBoolFlag(set, "color", "", true, "colour output");
   DefineStringFlag(set, "as", "", "", "sender's name").required = true;
   DefineStringFlag(set, "old-name", "o", "x", "the former spelling").deprecated = "use --as";
+  DefineCountFlag(set, "verbose", "v", "more output");
+  DefineNegatableBoolFlag(set, "ack", "", false, "wait for it");
+  DefineNegatableBoolFlag(set, "wait", "w", true, "wait");
+  DefineChoiceFlag(set, "mode", "", {"fast", "safe"}, "safe", "mode").required = true;
   EXPECT_EQ(FlagTable(set),
-            "      --as string           sender's name\n"
+            "      --[no-]ack            wait for it\n"
+            "      --as string           sender's name (required)\n"
             "      --color               colour output (default true)\n"
-            "      --log-level string    log verbosity (default \"info\")\n"
+            "      --log-level string    log verbosity (one of: error, info) (default \"info\")\n"
+            "      --mode string         mode (one of: fast, safe) (default \"safe\") (required)\n"
             "      --offset int          offset (default -1)\n"
             "      --origin strings      allowed origin, repeatable\n"
             "  -p, --port int            port to listen on (default 8080)\n"
@@ -188,7 +196,9 @@ TEST(FlagTableTest, ValueFlagsShowTheirTypeAndADefaultOtherThanTheirZero) {
             "  -f, --rooms-file string   file that lists the rooms (default \"rooms.txt\")\n"
             "  -s, --scale float         scale (default 0.5)\n"
             "  -t, --tag strings         tags (default [a,b])\n"
-            "      --tls-cert string     certificate file\n");
+            "      --tls-cert string     certificate file\n"
+            "  -v, --verbose count       more output\n"
+            "  -w, --[no-]wait           wait (default true)\n");
 }
 
 TEST(FlagTableTest, DeprecatedFlagsCountAsHidden) {

@@ -210,10 +210,10 @@ TEST(DeprecatedFlagsTest, StillWorkAndSayOnceOnTheErrorStream) {
   tree.Run({"picky", "--help"});
   EXPECT_EQ(tree.out.str(),
             "Usage:\n  tool picky [flags]\n\nFlags:\n"
-            "  -a, --as string     name\n"
+            "  -a, --as string     name (required)\n"
             "  -h, --help          help for picky\n"
-            "      --zone string   zone\n")
-      << "deprecated flags are not listed, required ones not marked";
+            "      --zone string   zone (required)\n")
+      << "deprecated flags are not listed, required ones marked";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/completion.h"
 #include "wavecast/cmdline/execute.h"
+#include "wavecast/cmdline/flag_groups.h"
 #include "wavecast/cmdline/flag_values.h"
 #include "wavecast/cmdline/help.h"
 #include "wavecast/cmdline/stream.h"
@@ -150,6 +151,16 @@ const Row kRows[] = {
        DefineStringFlag(Flags(t.a), "port", "p", "", "port name");
      },
      "app a: --port is a string flag, but the --port from app it hides is an int flag\n"},
+    // A group may name an inherited flag, not one of another command.
+    {"FlagGroupOverAFlagTheCommandDoesNotHave",
+     [](Tree& t) {
+       AddCommand(t.app, {&t.a, &t.b});
+       DefineBoolFlag(PersistentFlags(t.app), "verbose", "v", false, "talk");
+       DefineBoolFlag(Flags(t.a), "json", "", false, "json");
+       DefineBoolFlag(Flags(t.b), "csv", "", false, "csv");
+       t.a.flagGroups.push_back(AtMostOneOf({"json", "verbose", "csv"}));
+     },
+     "app a: flag group names a flag it does not have: --csv\n"},
     // Every problem, in the order of the tree.
     {"ManyProblems",
      [](Tree& t) {

@@ -1,6 +1,6 @@
 // roomctl's command tree: a chat server's rooms, operated from the command line. The program
-// prints what it would do; it shows how a program defines commands, typed flags, argument
-// rules and actions on the command-line layer.
+// prints what it would do; it shows how a program defines commands, typed, counted and negatable
+// flags, value checks, flag and command groups, argument rules and actions on the layer.
 #pragma once
 
 #include <wavecast/cmdline/command.h>

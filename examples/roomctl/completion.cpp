@@ -59,17 +59,6 @@ Completions SendArgs(Command& cmd, const Args& args, std::string_view toComplete
   return answer;
 }
 
-// The flag's own choices, in the order it lists them, so the list is written once.
-Completions LogLevels(Command& cmd, const Args&, std::string_view toComplete) {
-  // The tree defines --log-level as a choice, so the cast cannot fail.
-  const auto* choice = dynamic_cast<const cmdline::ChoiceValue*>(
-      cmdline::FindCommandFlag(cmd, "log-level")->value.get());
-  std::vector<cmdline::ValidArg> levels;
-  for (const std::string& level : choice->Choices())
-    levels.push_back({level});
-  return cmdline::KeepOrder(cmdline::MatchingArgs(levels, toComplete));
-}
-
 Completions Origins(Command&, const Args&, std::string_view toComplete) {
   // The user goes on typing the host, so no blank after the scheme.
   const std::vector<cmdline::ValidArg> schemes = {{"http://"}, {"https://"}};
@@ -91,7 +80,6 @@ void AddRootCompletion(Command& root) {
 void AddServeCompletion(Command& serve) {
   serve.argCompletion = cmdline::NoMoreCompletions;
   SetFlagCompletion(serve, "port", cmdline::NoMoreCompletions);
-  SetFlagCompletion(serve, "log-level", LogLevels);
   SetFlagCompletion(serve, "tls-cert", [](Command&, const Args&, std::string_view) {
     return cmdline::FileExtensions({"pem", "crt"});
   });
@@ -100,9 +88,10 @@ void AddServeCompletion(Command& serve) {
   SetFlagCompletion(serve, "origin", Origins);
 }
 
-void AddRoomsCompletion(Command& list, Command& join) {
+void AddRoomsCompletion(Command& list, Command& join, Command& create) {
   list.argCompletion = cmdline::NoMoreCompletions;
   join.argCompletion = JoinArgs;
+  create.argCompletion = cmdline::NoMoreCompletions;
 }
 
 void AddSendCompletion(Command& send) {

@@ -10,12 +10,14 @@ namespace roomctl {
 // Each sets the completion sources of its commands, once their flags are defined; the tree
 // calls each where it builds those commands and flags:
 //   --rooms-file, -f   file names ending in .txt
-//   serve --log-level  the levels that begin with the word, in their order
+//   serve's flags      none after --port, certificates, folders, origins' schemes
 //   rooms join         the rooms of the rooms file, then nothing
+//   rooms create       nothing: the name is a new one
 //   send               a room, then an event, then a hint that the rest is the message
 void AddRootCompletion(wavecast::cmdline::Command& root);
 void AddServeCompletion(wavecast::cmdline::Command& serve);
-void AddRoomsCompletion(wavecast::cmdline::Command& list, wavecast::cmdline::Command& join);
+void AddRoomsCompletion(wavecast::cmdline::Command& list, wavecast::cmdline::Command& join,
+                        wavecast::cmdline::Command& create);
 void AddSendCompletion(wavecast::cmdline::Command& send);
 
 }  // namespace roomctl

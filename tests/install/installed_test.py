@@ -35,8 +35,8 @@ MAN_PAGE = "share/man/man1/wavecast.1.gz"
 # The libraries' public headers; the others stay in the source tree.
 HEADERS = ["cmdline/" + name + ".h" for name in (
     "command", "command_flags", "complete", "completion", "completions", "error", "execute",
-    "flag_values", "flags", "float_value", "help", "lookup", "manpage", "output", "stream",
-    "tree_check")] + ["logging/main.h",
+    "flag_groups", "flag_values", "flags", "float_value", "help", "lookup", "manpage", "output",
+    "stream", "tree_check", "value_checks")] + ["logging/main.h",
                                                                   "logging/console.h"]
 
 

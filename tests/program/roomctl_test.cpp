@@ -36,23 +36,36 @@ void PrintTo(const RoomctlCase& roomctlCase, std::ostream* os) {
 const std::string kGlobalFlags =
     "Global Flags:\n"
     "  -f, --rooms-file string   file that lists the rooms, one per line (default "
-    "\"rooms.txt\")\n";
+    "\"rooms.txt\")\n"
+    "  -v, --verbose count       more output, repeatable\n";
 const std::string kServeUsage =
     "Usage:\n"
     "  roomctl serve [flags]\n"
     "\n"
     "Flags:\n"
-    "  -h, --help                help for serve\n"
-    "      --log-level string    log verbosity (default \"info\")\n"
-    "      --origin strings      allowed origin, repeatable\n"
-    "  -p, --port int            port to listen on (default 8080)\n"
-    "      --static-dir string   folder served as static files\n"
-    "      --tls-cert string     certificate file\n"
+    "      --admin-password-file string   file that holds the administrator's password\n"
+    "      --admin-user string            name of the administrator\n"
+    "  -h, --help                         help for serve\n"
+    "      --log-level string             log verbosity (one of: error, warn, info, debug, "
+    "trace) (default \"info\")\n"
+    "      --origin strings               allowed origin, repeatable\n"
+    "  -p, --port int                     port to listen on (default 8080)\n"
+    "      --static-dir string            folder served as static files\n"
+    "      --tls-cert string              certificate file\n"
     "\n" +
-    kGlobalFlags;
+    kGlobalFlags + "\nUse together: --admin-user, --admin-password-file\n";
 const std::string kListUsage =
-    "Usage:\n  roomctl rooms list [flags]\n\nFlags:\n  -h, --help   help for list\n\n" +
-    kGlobalFlags;
+    "Usage:\n  roomctl rooms list [flags]\n\nFlags:\n"
+    "      --csv    print as CSV\n"
+    "  -h, --help   help for list\n"
+    "      --json   print as JSON\n\n" +
+    kGlobalFlags + "\nUse at most one of: --json, --csv\n";
+const std::string kCreateUsage =
+    "Usage:\n  roomctl rooms create NAME [flags]\n\nFlags:\n"
+    "  -h, --help      help for create\n"
+    "      --private   only invited users may join\n"
+    "      --public    anyone may join\n\n" +
+    kGlobalFlags + "\nUse exactly one of: --public, --private\n";
 const std::string kJoinUsage =
     "Usage:\n  roomctl rooms join ROOM [flags]\n\nFlags:\n  -h, --help   help for join\n\n" +
     kGlobalFlags;
@@ -61,8 +74,8 @@ const std::string kSendUsage =
     "  roomctl send ROOM EVENT [MESSAGE...] [flags]\n"
     "\n"
     "Flags:\n"
-    "      --ack         wait for the acknowledgement\n"
-    "      --as string   sender's name\n"
+    "      --[no-]ack    wait for the acknowledgement\n"
+    "      --as string   sender's name (required)\n"
     "  -h, --help        help for send\n"
     "\n" +
     kGlobalFlags;
@@ -144,6 +157,10 @@ std::string InvalidPort(const std::string& text, const std::string& reason) {
          "\": " + reason;
 }
 
+std::string PortOutsideRange(const std::string& text) {
+  return "invalid argument \"" + text + "\" for \"-p, --port\" flag: must be between 1 and 65535";
+}
+
 // A completion request: the answer on standard output, the closing line with the directive's
 // names on standard error, and status 0 whatever the answer.
 RoomctlCase Request(const char* name, std::vector<std::string> args, std::string answer,
@@ -177,6 +194,9 @@ const RoomctlCase kCases[] = {
     Help("RoomsWithAnUnknownWord", {"rooms", "bogus"}, "help_rooms"),
     Help("RoomsListHelp", {"rooms", "list", "--help"}, "help_rooms_list"),
     Help("HelpRoomsJoin", {"help", "rooms", "join"}, "help_rooms_join"),
+    Help("RoomsCreateHelp", {"rooms", "create", "-h"}, "help_rooms_create"),
+    Help("HelpWinsOverAFlagGroup", {"rooms", "create", "--public", "--private", "-h"},
+         "help_rooms_create"),
     Help("SendHelpWithoutTheRequiredFlag", {"send", "-h"}, "help_send"),
 
     // serve: every way of writing a value.
@@ -201,6 +221,15 @@ const RoomctlCase kCases[] = {
                     "origins=[http://a http://b https://c]")),
     Success("EmptyValues", {"serve", "--tls-cert=", "--origin", ""}, Serving(kDefaults)),
     Success("PersistentFlagWithServe", {"--rooms-file", "serve", "serve"}, Serving(kDefaults)),
+    // A counted flag stands alone, so the next word is the command.
+    Success("CountedVerbose", {"-vvv", "serve"}, Serving(kDefaults)),
+    Success("CountedVerboseEveryForm", {"-v", "serve", "--verbose", "-vv", "--verbose=4"},
+            Serving(kDefaults)),
+    Success("LowestAndHighestPort", {"serve", "-p", "1", "--port", "65535"},
+            Serving("port=65535 log-level=info tls-cert= static-dir= origins=[]")),
+    Success("AdministratorTogether",
+            {"serve", "--admin-user", "ann", "--admin-password-file", "rooms.txt"},
+            Serving(kDefaults)),
 
     // serve: refusals.
     Failure("LongValueFlagLast", {"serve", "--port"}, kServeUsage,
@@ -214,6 +243,28 @@ const RoomctlCase kCases[] = {
     Failure("PortEmpty", {"serve", "-p="}, kServeUsage, InvalidPort("", "invalid syntax")),
     Failure("PortOutOfRange", {"serve", "-p99999999999999999999"}, kServeUsage,
             InvalidPort("99999999999999999999", "value out of range")),
+    // The word after --port is still its value, and now checked.
+    Failure("NegativePort", {"serve", "--port", "-1"}, kServeUsage, PortOutsideRange("-1")),
+    Failure("PortZero", {"serve", "-p0"}, kServeUsage, PortOutsideRange("0")),
+    Failure("PortAboveTheRange", {"serve", "--port=65536"}, kServeUsage, PortOutsideRange("65536")),
+    Failure("AdministratorWithoutPasswordFile", {"serve", "--admin-user", "ann"}, kServeUsage,
+            "--admin-user needs --admin-password-file"),
+    Failure("PasswordFileWithoutAdministrator", {"serve", "--admin-password-file=rooms.txt"},
+            kServeUsage, "--admin-password-file needs --admin-user"),
+    Failure("MissingPasswordFile",
+            {"serve", "--admin-user", "ann", "--admin-password-file", "missing.txt"}, kServeUsage,
+            "invalid argument \"missing.txt\" for \"--admin-password-file\" flag: must be an "
+            "existing file"),
+    Failure("PasswordFileIsAFolder", {"serve", "--admin-password-file", "golden"}, kServeUsage,
+            "invalid argument \"golden\" for \"--admin-password-file\" flag: must be an existing "
+            "file"),
+    Failure("MistypedFlagIsSuggested", {"serve", "--prot", "1"}, kServeUsage,
+            "unknown flag: --prot\n\nDid you mean this?\n\t--port\n"),
+    Failure("MistypedShorthandIsNot", {"serve", "-P", "1"}, kServeUsage,
+            "unknown shorthand flag: 'P' in -P"),
+    Failure("VerboseNotANumber", {"-v=x", "serve"}, kServeUsage,
+            "invalid argument \"x\" for \"-v, --verbose\" flag: ParseInt: parsing \"x\": invalid "
+            "syntax"),
     Failure("UnknownLogLevel", {"serve", "--log-level", "INFO"}, kServeUsage,
             "invalid argument \"INFO\" for \"--log-level\" flag: must be one of \"error\", "
             "\"warn\", \"info\", \"debug\", \"trace\""),
@@ -225,6 +276,33 @@ const RoomctlCase kCases[] = {
 
     // rooms list and join, with the rooms file given in every form.
     Success("ListTheDefaultRoomsFile", {"rooms", "list"}, "lobby\ndev\nquiet\n"),
+    Success("ListAsJson", {"rooms", "list", "--json"},
+            "[{\"name\":\"lobby\",\"description\":\"Where everyone starts\"},"
+            "{\"name\":\"dev\",\"description\":\"Builders' corner\"},"
+            "{\"name\":\"quiet\",\"description\":\"\"}]\n"),
+    Success("ListAsCsv", {"rooms", "list", "--csv"},
+            "name,description\nlobby,Where everyone starts\ndev,Builders' corner\nquiet,\n"),
+    Success(
+        "ListAsJsonFromOtherFile", {"rooms", "list", "--json", "-f", "other.txt"},
+        "[{\"name\":\"alpha\",\"description\":\"\"},{\"name\":\"beta\",\"description\":\"\"}]\n"),
+    Failure("ListAsJsonAndCsv", {"rooms", "list", "--csv", "--json"}, kListUsage,
+            "--json and --csv cannot be used together"),
+    // A flag given counts, whatever its value.
+    Failure("ListAsJsonAndNotCsv", {"rooms", "list", "--json", "--csv=false"}, kListUsage,
+            "--json and --csv cannot be used together"),
+    Success("CreateAPublicRoom", {"rooms", "create", "lounge", "--public"},
+            "created lounge (public)\n"),
+    Success("CreateAPrivateRoom", {"rooms", "create", "--private", "vault"},
+            "created vault (private)\n"),
+    Failure("CreateWithoutAccess", {"rooms", "create", "lounge"}, kCreateUsage,
+            "one of --public, --private is required"),
+    Failure("CreatePublicAndPrivate", {"rooms", "create", "lounge", "--public", "--private"},
+            kCreateUsage, "--public and --private cannot be used together"),
+    // The flag group before the argument rule.
+    Failure("CreateWithoutAnything", {"rooms", "create"}, kCreateUsage,
+            "one of --public, --private is required"),
+    Failure("CreateWithoutAName", {"rooms", "create", "--public"}, kCreateUsage,
+            "accepts 1 arg(s), received 0"),
     Success("RoomsFileShorthandFirst", {"-f", "other.txt", "rooms", "list"}, "alpha\nbeta\n"),
     Success("RoomsFileBetweenCommandWords", {"rooms", "--rooms-file", "other.txt", "list"},
             "alpha\nbeta\n"),
@@ -258,6 +336,12 @@ const RoomctlCase kCases[] = {
             "sent user:join to lobby as ann: \n"),
     Success("SendAckStandsAlone", {"send", "lobby", "chat:typing", "--ack", "true", "--as", "b"},
             "sent chat:typing to lobby as b: true\n"),
+    Success("SendNoAckStandsAlone", {"send", "--no-ack", "lobby", "chat:typing", "--as", "b"},
+            "sent chat:typing to lobby as b: \n"),
+    Success("SendAckThenNoAck", {"send", "lobby", "ev", "--ack", "--no-ack", "--as=b"},
+            "sent ev to lobby as b: \n"),
+    Failure("NoAckWithAValue", {"send", "lobby", "ev", "--as", "a", "--no-ack=true"}, kSendUsage,
+            "invalid argument \"true\" for \"--no-ack\" flag: takes no value"),
     Success("SendMessageAfterTheTerminator",
             {"send", "lobby", "chat:message", "--as", "ann", "--", "--as", "-x"},
             "sent chat:message to lobby as ann: --as -x\n"),
@@ -282,10 +366,13 @@ const RoomctlCase kCases[] = {
             "serve\tStart the server (this example prints its settings)\n:4\n",
             kNoFile),
     Request("CompleteRoomsSubcommands", {"__complete", "rooms", ""},
-            "join\tJoin a room\nlist\tPrint the rooms\n:4\n", kNoFile),
+            "create\tCreate a room\njoin\tJoin a room\nlist\tPrint the rooms\n:4\n", kNoFile),
     Request("CompleteServeFlags", {"__complete", "serve", "-"},
             "--rooms-file\tfile that lists the rooms, one per line\n"
             "-f\tfile that lists the rooms, one per line\n"
+            "--verbose\tmore output, repeatable\n-v\tmore output, repeatable\n"
+            "--admin-password-file\tfile that holds the administrator's password\n"
+            "--admin-user\tname of the administrator\n"
             "--help\thelp for serve\n-h\thelp for serve\n"
             "--log-level\tlog verbosity\n"
             "--origin\tallowed origin, repeatable\n"
@@ -295,7 +382,10 @@ const RoomctlCase kCases[] = {
             kNoFile),
     // A given flag is offered no more, but the list flag may be given again.
     Request("CompleteFlagsNotYetGiven",
-            {"__complete", "serve", "--port", "9000", "--origin", "a", "-f", "x", "--"},
+            {"__complete", "serve", "--port", "9000", "--origin", "a", "-f", "x", "-vv", "--"},
+            "--verbose\tmore output, repeatable\n"
+            "--admin-password-file\tfile that holds the administrator's password\n"
+            "--admin-user\tname of the administrator\n"
             "--help\thelp for serve\n--log-level\tlog verbosity\n"
             "--origin\tallowed origin, repeatable\n"
             "--static-dir\tfolder served as static files\n--tls-cert\tcertificate file\n:4\n",
@@ -303,8 +393,22 @@ const RoomctlCase kCases[] = {
     // A required flag is a flag name like any other, and no candidate by itself.
     Request("CompleteSendFlags", {"__complete", "send", "--"},
             "--rooms-file\tfile that lists the rooms, one per line\n"
-            "--ack\twait for the acknowledgement\n--as\tsender's name\n--help\thelp for send\n:4\n",
+            "--verbose\tmore output, repeatable\n"
+            "--ack\twait for the acknowledgement\n--no-ack\twait for the acknowledgement\n"
+            "--as\tsender's name\n--help\thelp for send\n:4\n",
             kNoFile),
+    Request("CompleteSendFlagsAfterNoAck", {"__complete", "send", "--no-ack", "--a"},
+            "--as\tsender's name\n:4\n", kNoFile),
+    // Once one of --json and --csv is given, the other is offered no more.
+    Request("CompleteListFlagsAfterJson", {"__complete", "rooms", "list", "--json", "--"},
+            "--rooms-file\tfile that lists the rooms, one per line\n"
+            "--verbose\tmore output, repeatable\n--help\thelp for list\n:4\n",
+            kNoFile),
+    Request("CompleteCreateFlagsAfterPublic", {"__complete", "rooms", "create", "--public", "--p"},
+            ":4\n", kNoFile),
+    Request("CompleteCreateName", {"__complete", "rooms", "create", ""}, ":4\n", kNoFile),
+    Request("CompletePasswordFile", {"__complete", "serve", "--admin-password-file", ""}, ":0\n",
+            "ShellCompDirectiveDefault"),
     Request("CompleteServeArguments", {"__complete", "serve", ""}, ":4\n", kNoFile),
     Request("CompleteRoomsFile", {"__complete", "-f", ""}, "txt\n:8\n", kFileExt),
     Request("CompleteRoomsFileAfterEquals", {"__complete", "--rooms-file="}, "txt\n:8\n", kFileExt),
