@@ -110,6 +110,7 @@ constexpr DeclaredCommand kTopCommands[] = {
     {.use = "deploy APP",
      .aliases = kDeployAliases,
      .shortDesc = "Deploy an app",
+     .group = "App Commands",
      .runnable = true,
      .build =
          [](Command& cmd) {
@@ -140,6 +141,7 @@ Command* Made(const DeclaredCommand& declared) {
       .use = std::string(declared.use),
       .aliases = std::vector<std::string>(declared.aliases.begin(), declared.aliases.end()),
       .shortDesc = std::string(declared.shortDesc),
+      .group = std::string(declared.group),
       .hidden = declared.hidden};
   return cmd;
 }
@@ -147,7 +149,8 @@ Command* Made(const DeclaredCommand& declared) {
 // Both trees end in an eagerly added `status` after the declared commands. The trees live until
 // the test process ends, as a program's tree does.
 Command& Status() {
-  auto* status = new Command{.use = "status", .shortDesc = "Show what runs"};
+  auto* status =
+      new Command{.use = "status", .shortDesc = "Show what runs", .group = "App Commands"};
   status->action = Echo;
   return *status;
 }
@@ -416,6 +419,11 @@ void Renamed(Command& cmd) {
   cmd.shortDesc = "changed";
 }
 
+void Regrouped(Command& cmd) {
+  cmd.action = Echo;
+  cmd.group = "Other";
+}
+
 constexpr DeclaredCommand kHiddenOnly[] = {
     {.use = "inner", .hidden = true, .runnable = true, .build = WithAction},
 };
@@ -445,6 +453,9 @@ TEST(OnDemandTest, WholeTreeCheckReportsWhatBuildersContradict) {
        {.use = "x", .shortDesc = "said", .runnable = true, .build = Renamed},
        "app other: use line changed by its builder\n"
        "app other: short description changed by its builder\n"},
+      {"group changed",
+       {.use = "x", .runnable = true, .build = Regrouped},
+       "app x: group title changed by its builder\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
