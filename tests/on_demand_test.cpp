@@ -28,6 +28,14 @@
 namespace wavecast::cmdline {
 namespace {
 
+// Every command the trees below are made of lives until the test process ends, as a program's
+// tree does.
+Command& Kept(Command command) {
+  static std::vector<std::unique_ptr<Command>> kept;
+  kept.push_back(std::make_unique<Command>(std::move(command)));
+  return *kept.back();
+}
+
 // How often each builder ran, by the command path it built for.
 std::map<std::string, int>& Calls() {
   static std::map<std::string, int> calls;
@@ -100,7 +108,7 @@ void FillAdmin(Command& cmd) {
   Count(cmd, "");
   cmd.subcommandsBuilder = [](Command& admin) {
     Count(admin, " subcommands");
-    Command& purge = *new Command{.use = "purge", .shortDesc = "Remove everything", .hidden = true};
+    Command& purge = Kept({.use = "purge", .shortDesc = "Remove everything", .hidden = true});
     purge.action = Echo;
     AddCommand(admin, {&purge});
   };
@@ -137,26 +145,24 @@ Command Root() {
 
 // A command of the eager tree made as the layer makes one from its declaration.
 Command* Made(const DeclaredCommand& declared) {
-  auto* cmd = new Command{
-      .use = std::string(declared.use),
-      .aliases = std::vector<std::string>(declared.aliases.begin(), declared.aliases.end()),
-      .shortDesc = std::string(declared.shortDesc),
-      .group = std::string(declared.group),
-      .hidden = declared.hidden};
-  return cmd;
+  return &Kept(
+      {.use = std::string(declared.use),
+       .aliases = std::vector<std::string>(declared.aliases.begin(), declared.aliases.end()),
+       .shortDesc = std::string(declared.shortDesc),
+       .group = std::string(declared.group),
+       .hidden = declared.hidden});
 }
 
 // Both trees end in an eagerly added `status` after the declared commands. The trees live until
 // the test process ends, as a program's tree does.
 Command& Status() {
-  auto* status =
-      new Command{.use = "status", .shortDesc = "Show what runs", .group = "App Commands"};
+  auto* status = &Kept({.use = "status", .shortDesc = "Show what runs", .group = "App Commands"});
   status->action = Echo;
   return *status;
 }
 
 Command& EagerTree(StringStream& out, StringStream& err) {
-  Command& root = *new Command(Root());
+  Command& root = Kept(Root());
   root.outStream = &out;
   root.errStream = &err;
   FillRootFlags(root);
@@ -181,7 +187,7 @@ Command& EagerTree(StringStream& out, StringStream& err) {
 }
 
 Command& TreeOnDemand(StringStream& out, StringStream& err) {
-  Command& root = *new Command(Root());
+  Command& root = Kept(Root());
   root.outStream = &out;
   root.errStream = &err;
   root.flagsBuilder = FillRootFlags;
