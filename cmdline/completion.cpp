@@ -40,11 +40,14 @@ using enum ScriptArg;
 
 // One shell: its subcommand, the long description (whose one argument is the program name), and
 // the script, a header written before the template and the template itself, both filled with
-// the row's arguments.
+// the row's arguments. A shell that shows no descriptions has no --no-descriptions flag, and its
+// script always asks for bare names.
 struct ShellRow {
   Shell shell;
   std::string_view name;
+  std::string_view shortDesc;
   bool flagsInUseLine;
+  bool descriptions;
   std::string_view longDesc;
   std::string_view header;
   std::string_view script;
@@ -52,7 +55,7 @@ struct ShellRow {
 };
 
 // The most arguments that a row may have.
-constexpr std::size_t kMaxArgs = 10;
+constexpr std::size_t kMaxArgs = 11;
 
 constexpr ScriptArg kDescriptionArgs[] = {kProgram};
 constexpr std::string_view kCompletionLongDesc =
@@ -67,12 +70,18 @@ constexpr ScriptArg kFishArgs[] = {kSafeName,     kProgram,       kRequest,     
 constexpr ScriptArg kPowerShellArgs[] = {
     kProgram,       kSafeName,         kRequest,       kErrorBit,     kNoSpaceBit,
     kNoFileCompBit, kFilterFileExtBit, kFilterDirsBit, kKeepOrderBit, kHelpVariable};
+// The shells added later share one list.
+constexpr ScriptArg kLaterShellArgs[] = {
+    kProgram,          kSafeName,      kRequest,      kErrorBit,     kNoSpaceBit, kNoFileCompBit,
+    kFilterFileExtBit, kFilterDirsBit, kKeepOrderBit, kHelpVariable, kHelpMarker};
 
 constexpr ShellRow kShells[] = {
     {.shell = Shell::kBash,
      .name = "bash",
+     .shortDesc = "Generate the autocompletion script for bash",
      // Its usage line reads "wavecast completion bash", without the flags marker.
      .flagsInUseLine = false,
+     .descriptions = true,
      .longDesc =
          "Generate the autocompletion script for the bash shell.\n\n"
          "This script depends on the 'bash-completion' package.\n"
@@ -90,7 +99,9 @@ constexpr ShellRow kShells[] = {
      .args = kBashZshArgs},
     {.shell = Shell::kZsh,
      .name = "zsh",
+     .shortDesc = "Generate the autocompletion script for zsh",
      .flagsInUseLine = true,
+     .descriptions = true,
      .longDesc = "Generate the autocompletion script for the zsh shell.\n\n"
                  "If shell completion is not already enabled in your environment you will need\n"
                  "to enable it.  You can execute the following once:\n\n"
@@ -108,7 +119,9 @@ constexpr ShellRow kShells[] = {
      .args = kBashZshArgs},
     {.shell = Shell::kFish,
      .name = "fish",
+     .shortDesc = "Generate the autocompletion script for fish",
      .flagsInUseLine = true,
+     .descriptions = true,
      .longDesc = "Generate the autocompletion script for the fish shell.\n\n"
                  "To load completions in your current shell session:\n\n"
                  "\t%[1]s completion fish | source\n\n"
@@ -120,7 +133,9 @@ constexpr ShellRow kShells[] = {
      .args = kFishArgs},
     {.shell = Shell::kPowerShell,
      .name = "powershell",
+     .shortDesc = "Generate the autocompletion script for powershell",
      .flagsInUseLine = true,
+     .descriptions = true,
      .longDesc = "Generate the autocompletion script for powershell.\n\n"
                  "To load completions in your current shell session:\n\n"
                  "\t%[1]s completion powershell | Out-String | Invoke-Expression\n\n"
@@ -129,6 +144,66 @@ constexpr ShellRow kShells[] = {
      .header = "",
      .script = scripts::kPowerShell,
      .args = kPowerShellArgs},
+    {.shell = Shell::kNushell,
+     .name = "nushell",
+     .shortDesc = "Generate the autocompletion script for nushell",
+     .flagsInUseLine = true,
+     .descriptions = true,
+     .longDesc = "Generate the autocompletion script for nushell.\n\n"
+                 "The script defines an extern for %[1]s with a custom completer, and leaves\n"
+                 "nushell's external completer alone. nushell sources a file whose path is known\n"
+                 "when the line is read, so write the script to a file once:\n\n"
+                 "\t%[1]s completion nushell | save --force ($nu.default-config-dir | path join "
+                 "%[1]s.nu)\n\n"
+                 "To load completions in your current shell session:\n\n"
+                 "\tsource ($nu.default-config-dir | path join %[1]s.nu)\n\n"
+                 "To load completions for every new session, add that line to config.nu\n"
+                 "(`config nu` opens it).\n",
+     .header = "",
+     .script = scripts::kNushell,
+     .args = kLaterShellArgs},
+    {.shell = Shell::kElvish,
+     .name = "elvish",
+     .shortDesc = "Generate the autocompletion script for elvish",
+     .flagsInUseLine = true,
+     .descriptions = true,
+     .longDesc = "Generate the autocompletion script for elvish.\n\n"
+                 "To load completions in your current shell session:\n\n"
+                 "\teval (%[1]s completion elvish | slurp)\n\n"
+                 "To load completions for every new session, add that line to\n"
+                 "~/.config/elvish/rc.elv.\n",
+     .header = "",
+     .script = scripts::kElvish,
+     .args = kLaterShellArgs},
+    {.shell = Shell::kXonsh,
+     .name = "xonsh",
+     .shortDesc = "Generate the autocompletion script for xonsh",
+     .flagsInUseLine = true,
+     .descriptions = true,
+     .longDesc = "Generate the autocompletion script for xonsh.\n\n"
+                 "To load completions in your current shell session:\n\n"
+                 "\texecx($(%[1]s completion xonsh))\n\n"
+                 "To load completions for every new session, add that line to ~/.xonshrc.\n",
+     .header = "",
+     .script = scripts::kXonsh,
+     .args = kLaterShellArgs},
+    {.shell = Shell::kTcsh,
+     .name = "tcsh",
+     .shortDesc = "Generate the autocompletion script for tcsh",
+     .flagsInUseLine = true,
+     .descriptions = false,
+     .longDesc = "Generate the autocompletion script for tcsh.\n\n"
+                 "tcsh cannot eval a script of several lines, so write the script to a file "
+                 "once:\n\n"
+                 "\t%[1]s completion tcsh > ~/.%[1]s.tcsh\n\n"
+                 "To load completions in your current shell session:\n\n"
+                 "\tsource ~/.%[1]s.tcsh\n\n"
+                 "To load completions for every new session, add that line to ~/.tcshrc.\n\n"
+                 "tcsh shows no descriptions, and splits candidates at blanks: a candidate that\n"
+                 "holds one is not offered.\n",
+     .header = "",
+     .script = scripts::kTcsh,
+     .args = kLaterShellArgs},
 };
 
 constexpr std::size_t kFits = std::string_view::npos;
@@ -149,14 +224,85 @@ consteval std::size_t Misfit(const ShellRow& row) {
   return Misfit(row.script, row.args);
 }
 
+// RowOf finds a shell's row by the shell's value.
+consteval bool RowsInShellOrder() {
+  for (std::size_t i = 0; i < std::size(kShells); ++i) {
+    if (static_cast<std::size_t>(kShells[i].shell) != i) return false;
+  }
+  return true;
+}
+
 // A template with a placeholder that its row does not provide for fails the build here; the
 // compiler shows the placeholder's byte offset.
 static_assert(Misfit(kShells[0]) == kFits, "bash: placeholder without a fitting argument");
 static_assert(Misfit(kShells[1]) == kFits, "zsh: placeholder without a fitting argument");
 static_assert(Misfit(kShells[2]) == kFits, "fish: placeholder without a fitting argument");
 static_assert(Misfit(kShells[3]) == kFits, "powershell: placeholder without a fitting argument");
+static_assert(Misfit(kShells[4]) == kFits, "nushell: placeholder without a fitting argument");
+static_assert(Misfit(kShells[5]) == kFits, "elvish: placeholder without a fitting argument");
+static_assert(Misfit(kShells[6]) == kFits, "xonsh: placeholder without a fitting argument");
+static_assert(Misfit(kShells[7]) == kFits, "tcsh: placeholder without a fitting argument");
 static_assert(Misfit(kCompletionLongDesc, kDescriptionArgs) == kFits);
-static_assert(std::size(kShells) == 4);
+static_assert(std::size(kShells) == std::size(kAllShells) && RowsInShellOrder());
+// Every program gets exactly these four unless it asks for others.
+static_assert(std::size(kDefaultShells) == 4);
+
+// Where the program's name goes in a long description, found when the program is built: the
+// descriptions are filled at every start-up, and copying the pieces between these places costs
+// a fraction of reading each placeholder again.
+struct NameSlots {
+  static constexpr std::size_t kMost = 8;
+  std::array<std::size_t, kMost> at{};
+  std::size_t count = 0;
+  bool fits = true;  // every placeholder is %[1]s, and there are at most kMost
+};
+
+constexpr std::string_view kNamePlaceholder = "%[1]s";
+
+constexpr NameSlots FindNameSlots(std::string_view text) {
+  NameSlots slots;
+  for (std::size_t pos = NextPercent(text, 0); pos != std::string_view::npos;
+       pos = NextPercent(text, pos + kNamePlaceholder.size())) {
+    if (text.substr(pos, kNamePlaceholder.size()) != kNamePlaceholder ||
+        slots.count == NameSlots::kMost) {
+      slots.fits = false;
+      return slots;
+    }
+    slots.at[slots.count++] = pos;
+  }
+  return slots;
+}
+
+constexpr NameSlots kCompletionSlots = FindNameSlots(kCompletionLongDesc);
+constexpr auto kLongDescSlots = [] {
+  std::array<NameSlots, std::size(kShells)> slots;
+  for (std::size_t i = 0; i < std::size(kShells); ++i)
+    slots[i] = FindNameSlots(kShells[i].longDesc);
+  return slots;
+}();
+
+consteval bool AllSlotsFit() {
+  for (const NameSlots& slots : kLongDescSlots) {
+    if (!slots.fits) return false;
+  }
+  return kCompletionSlots.fits;
+}
+static_assert(AllSlotsFit(), "a long description takes a placeholder other than %[1]s");
+
+// The long description with the program's name in its places:
+//   "Load with %[1]s x" {tool} -> Load with tool x
+std::string FillName(std::string_view text, const NameSlots& slots, std::string_view name) {
+  std::string out;
+  out.reserve(text.size() + slots.count * name.size());
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < slots.count; ++i) {
+    out.append(text.data() + from, slots.at[i] - from);
+    out.append(name);
+    from = slots.at[i] + kNamePlaceholder.size();
+  }
+  out.append(text.data() + from, text.size() - from);
+  return out;
+}
 
 const ShellRow& RowOf(Shell shell) {
   return kShells[static_cast<std::size_t>(shell)];
@@ -191,38 +337,47 @@ TemplateArg Argument(ScriptArg arg, std::string_view name, bool descriptions) {
   Panic("unknown script argument");
 }
 
-// What the four shell subcommands share: the switch their no-descriptions flags are bound to,
-// and the stream captured when the command was built.
+// What the shell subcommands share: the switch their no-descriptions flags are bound to, the
+// stream captured when the command was built, and the flag itself, defined once: a run parses
+// the flags of one shell command only, and defining a flag per shell costs start-up more than
+// the rest of the shell command.
 struct ScriptSettings {
   bool noDescriptions = false;
   OutputStream* out = nullptr;
+  Flag* noDescriptionsFlag = nullptr;
 };
 
+// `settings` outlives the command: the completion command that owns it keeps them.
 std::unique_ptr<Command> MakeShellCommand(const ShellRow& row, std::string_view programName,
-                                          const std::shared_ptr<ScriptSettings>& settings) {
+                                          ScriptSettings* settings) {
   // Built in place: a temporary Command moved into make_unique costs a few hundred
   // instructions of start-up per command.
   std::unique_ptr<Command> cmd(new Command{
       .use = std::string(row.name),
-      .shortDesc = "Generate the autocompletion script for " + std::string(row.name),
-      .longDesc = FillTemplate(row.longDesc, {programName}),
+      .shortDesc = std::string(row.shortDesc),
+      .longDesc =
+          FillName(row.longDesc, kLongDescSlots[static_cast<std::size_t>(row.shell)], programName),
+      // Small enough to be held in place: an action per shell costs no allocation.
       .action = [shell = row.shell, settings](Command& self, const Args&) -> MaybeError {
         return WriteCompletionScript(shell, Root(self), *settings->out, !settings->noDescriptions);
       },
       .argRule = NoArgs(),
       .argCompletion = NoMoreCompletions,
       .flagsInUseLine = row.flagsInUseLine,
-      // Only a run that reads a shell's flags defines them. The switch is shared, so defining
-      // one shell's flag late keeps what another shell's flag has set. The actions keep the
-      // settings alive, and with them the tree.
-      .flagsBuilder =
-          [storage = &settings->noDescriptions](Command& self) {
-            const bool set = *storage;
-            DefineBoolFlag(Flags(self), "no-descriptions", "", false,
-                           "disable completion descriptions", storage);
-            *storage = set;
-          },
   });
+  if (!row.descriptions) return cmd;
+  // Only a run that reads a shell's flags defines the flag, in the first shell command that
+  // needs it; the others share it. The actions keep the settings alive, and with them the
+  // tree that holds the flag.
+  cmd->flagsBuilder = [settings](Command& self) {
+    if (settings->noDescriptionsFlag == nullptr) {
+      settings->noDescriptionsFlag =
+          &DefineBoolFlag(Flags(self), "no-descriptions", "", false,
+                          "disable completion descriptions", &settings->noDescriptions);
+    } else {
+      Flags(self).Add(*settings->noDescriptionsFlag);
+    }
+  };
   return cmd;
 }
 
@@ -236,7 +391,14 @@ std::string VariableSafeName(std::string_view programName) {
   return name;
 }
 
-void AddCompletionCommand(Command& root) {
+void AddCompletionCommand(Command& root, std::span<const Shell> shells) {
+  if (root.completionCommand != nullptr) {
+    // Made before the run by the program, for its own shells: it follows help, as it would
+    // have had the run made it.
+    RemoveCommand(root, {root.completionCommand});
+    AddCommand(root, {root.completionCommand});
+    return;
+  }
   if (!HasSubcommands(root) || HasSubcommandNamed(root, "completion")) return;
   auto settings = std::make_shared<ScriptSettings>();
   settings->out = &OutOrStdout(root);
@@ -245,15 +407,21 @@ void AddCompletionCommand(Command& root) {
   std::unique_ptr<Command> completion(new Command{
       .use = "completion",
       .shortDesc = "Generate the autocompletion script for the specified shell",
-      .longDesc = FillTemplate(kCompletionLongDesc, {name}),
+      .longDesc = FillName(kCompletionLongDesc, kCompletionSlots, name),
       .argRule = NoArgs(),
-      .argCompletion = NoMoreCompletions,
+      // Offers nothing, and keeps the settings that its shell commands share alive as long
+      // as they are.
+      .argCompletion = [settings](
+                           Command& cmd, const Args& args,
+                           std::string_view word) { return NoMoreCompletions(cmd, args, word); },
   });
   AddCommand(root, {completion.get()});
   root.completionCommand = completion.get();
 
-  for (const ShellRow& row : kShells) {
-    std::unique_ptr<Command> shell = MakeShellCommand(row, name, settings);
+  completion->subcommands.reserve(shells.size());
+  completion->owned.reserve(shells.size());
+  for (Shell each : shells) {
+    std::unique_ptr<Command> shell = MakeShellCommand(RowOf(each), name, settings.get());
     AddCommand(*completion, {shell.get()});
     completion->owned.push_back(std::move(shell));
   }
@@ -272,7 +440,7 @@ MaybeError WriteCompletionScript(Shell shell, const Command& root, OutputStream&
   const std::string_view name = Name(root);
   std::array<TemplateArg, kMaxArgs> args;
   for (std::size_t i = 0; i < row.args.size(); ++i)
-    args[i] = Argument(row.args[i], name, descriptions);
+    args[i] = Argument(row.args[i], name, descriptions && row.descriptions);
   const std::span<const TemplateArg> filled(args.data(), row.args.size());
   std::string script;
   script.reserve(row.header.size() + row.script.size() + row.script.size() / 8);

@@ -3,6 +3,7 @@
 // from the templates embedded at build time.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,16 +12,27 @@
 
 namespace wavecast::cmdline {
 
-// Adds `completion` with its subcommands bash, zsh, fish and powershell to the root, unless the
-// root has no subcommands or already has a command named or aliased `completion`. The scripts
-// go to the root's output stream as it is now (standard output by default).
-void AddCompletionCommand(Command& root);
+// The shells that the completion command can write scripts for.
+enum class Shell { kBash, kZsh, kFish, kPowerShell, kNushell, kElvish, kXonsh, kTcsh };
 
-// True for the four shell subcommands of the layer's completion command.
+// The four shells that every program gets, and all that the layer has scripts for.
+inline constexpr Shell kDefaultShells[] = {Shell::kBash, Shell::kZsh, Shell::kFish,
+                                           Shell::kPowerShell};
+inline constexpr Shell kAllShells[] = {Shell::kBash,       Shell::kZsh,     Shell::kFish,
+                                       Shell::kPowerShell, Shell::kNushell, Shell::kElvish,
+                                       Shell::kXonsh,      Shell::kTcsh};
+
+// Adds `completion` with one subcommand per shell of `shells`, in that order, to the root,
+// unless the root has no subcommands or already has a command named or aliased `completion`.
+// The scripts go to the root's output stream as it is now (standard output by default).
+// Running the command line calls it with the four default shells; a program that wants others
+// calls it itself, with its list, before running:
+//   AddCompletionCommand(root, kAllShells);
+// The completion command made here is then kept, placed again after the help command.
+void AddCompletionCommand(Command& root, std::span<const Shell> shells = kDefaultShells);
+
+// True for the shell subcommands of the layer's completion command.
 bool IsScriptCommand(const Command& cmd);
-
-// The shells that the completion command writes scripts for, in the order of its subcommands.
-enum class Shell { kBash, kZsh, kFish, kPowerShell };
 
 // Builds the script of `shell` for the root's program in memory and writes it in one piece;
 // returns the write failure. With `descriptions` false the script requests bare names.

@@ -56,6 +56,36 @@ TEST(AddCompletionCommandTest, AddedOnceAfterTheOthers) {
   EXPECT_FALSE(IsScriptCommand(sub));
 }
 
+// A program that asks for its own shells adds the command before running; a run keeps it, with
+// its shells, and places it after help as it places the one it makes itself.
+TEST(AddCompletionCommandTest, ProgramsOwnShellsKeptByTheRun) {
+  StringStream captured;
+  Command root{.use = "tool", .action = Succeed, .outStream = &captured};
+  Command sub{.use = "sub", .action = Succeed};
+  AddCommand(root, {&sub});
+  AddCompletionCommand(root, kAllShells);
+  ASSERT_NE(root.completionCommand, nullptr);
+  AddHelpCommand(root);
+  AddCompletionCommand(root);
+  EXPECT_EQ(Names(root.subcommands), (std::vector<std::string>{"sub", "help", "completion"}));
+  const Command& completion = *root.completionCommand;
+  EXPECT_EQ(Names(completion.subcommands),
+            (std::vector<std::string>{"bash", "zsh", "fish", "powershell", "nushell", "elvish",
+                                      "xonsh", "tcsh"}));
+  // tcsh shows no descriptions: no flag to turn them off, and its script asks for bare names.
+  for (Command* shell : completion.subcommands) {
+    SCOPED_TRACE(Name(*shell));
+    EXPECT_EQ(Flags(*shell).Lookup("no-descriptions") != nullptr, Name(*shell) != "tcsh");
+  }
+  StringStream tcsh;
+  ASSERT_FALSE(WriteCompletionScript(Shell::kTcsh, root, tcsh, true).has_value());
+  EXPECT_NE(tcsh.str().find("__completeNoDesc"), std::string::npos);
+
+  EXPECT_FALSE(RunCommandLine(root, {"completion", "nushell", "--no-descriptions"}).error);
+  EXPECT_TRUE(captured.str().starts_with("# nushell completion for tool "));
+  EXPECT_NE(captured.str().find("__completeNoDesc"), std::string::npos);
+}
+
 TEST(AddCompletionCommandTest, NotWhereTheRootHasNoRoomForIt) {
   Command bare{.use = "tool", .action = Succeed};
   AddCompletionCommand(bare);
@@ -74,7 +104,7 @@ TEST(AddCompletionCommandTest, NotWhereTheRootHasNoRoomForIt) {
   EXPECT_EQ(aliased.subcommands, std::vector<Command*>{&other});
 }
 
-// One descriptions switch serves all four shells, and the scripts go to the stream that the
+// One descriptions switch serves all the shells, and the scripts go to the stream that the
 // root had when the command was built.
 TEST(AddCompletionCommandTest, SharedSwitchAndCapturedStream) {
   StringStream captured;
@@ -135,7 +165,7 @@ class FailingStream final : public OutputStream {
 
 TEST(ScriptGenerationTest, OneWriteAndItsFailure) {
   Command root{.use = "tool"};
-  for (Shell shell : {Shell::kBash, Shell::kZsh, Shell::kFish, Shell::kPowerShell}) {
+  for (Shell shell : kAllShells) {
     FailingStream out;
     const MaybeError error = WriteCompletionScript(shell, root, out, true);
     ASSERT_TRUE(error.has_value());

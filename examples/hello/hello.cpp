@@ -1,8 +1,9 @@
 // hello: a root command that greets the world, one subcommand that greets by name, and the
-// layer's own `help` and `completion` commands, which running the command line adds.
+// layer's own `help` and `completion` commands (the latter with scripts for all eight shells).
 #include <string>
 
 #include <wavecast/cmdline/command.h>
+#include <wavecast/cmdline/completion.h>
 #include <wavecast/cmdline/execute.h>
 #include <wavecast/cmdline/lookup.h>
 #include <wavecast/cmdline/output.h>
@@ -30,6 +31,8 @@ int main() {
       .argRule = cmdline::MinimumArgs(1),
   };
   cmdline::AddCommand(root, {&greet});
+  // Completion scripts for all eight shells rather than the default four.
+  cmdline::AddCompletionCommand(root, cmdline::kAllShells);
   // Failures are already reported on standard error; the exit status tells the shell.
   return cmdline::RunCommandLine(root).error ? 1 : 0;
 }

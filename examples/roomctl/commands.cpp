@@ -177,7 +177,6 @@ struct Tree {
     cl::DefineStringFlag(rootFlags, "rooms-file", "f", "rooms.txt",
                          "file that lists the rooms, one per line");
     cl::DefineCountFlag(rootFlags, "verbose", "v", "more output, repeatable");
-    AddRootCompletion(root);
     AddSendCompletion(send);
 
     rooms.subcommandsBuilder = [this](cl::Command& group) {
@@ -205,6 +204,8 @@ struct Tree {
       AddRoomsCompletion(*list, *join, *create);
     };
     cl::AddCommand(root, {&serve, &rooms, &send});
+    // After the commands: the completion command is made only for a root that has some.
+    AddRootCompletion(root);
   }
 };
 

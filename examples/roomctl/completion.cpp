@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <wavecast/cmdline/command_flags.h>
+#include <wavecast/cmdline/completion.h>
 #include <wavecast/cmdline/completions.h>
 #include <wavecast/cmdline/flag_values.h>
 
@@ -72,6 +73,9 @@ void SetFlagCompletion(Command& cmd, std::string_view name, cmdline::ArgCompleti
 }  // namespace
 
 void AddRootCompletion(Command& root) {
+  // Scripts for every shell the layer knows, not only the four it offers by default.
+  cmdline::AddCompletionCommand(root, cmdline::kAllShells);
+
   SetFlagCompletion(root, "rooms-file", [](Command&, const Args&, std::string_view) {
     return cmdline::FileExtensions({"txt"});
   });

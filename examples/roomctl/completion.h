@@ -8,7 +8,8 @@
 namespace roomctl {
 
 // Each sets the completion sources of its commands, once their flags are defined; the tree
-// calls each where it builds those commands and flags:
+// calls each where it builds those commands and flags. The root's also adds the completion
+// command, with a script for each of the layer's eight shells:
 //   --rooms-file, -f   file names ending in .txt
 //   serve's flags      none after --port, certificates, folders, origins' schemes
 //   rooms join         the rooms of the rooms file, then nothing

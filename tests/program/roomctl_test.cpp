@@ -181,6 +181,11 @@ const std::string kRooms = "lobby\tWhere everyone starts\ndev\tBuilders' corner\
 const std::string kMissingHelp = "_activeHelp_ no rooms file: missing.txt\n";
 const std::string kMessageHelp = "_activeHelp_ the rest of the line is the message\n";
 
+// The flags that every command inherits from the root, offered first.
+const std::string kInheritedFlags =
+    "--rooms-file\tfile that lists the rooms, one per line\n-f\tfile that lists the rooms, one per "
+    "line\n--verbose\tmore output, repeatable\n-v\tmore output, repeatable\n";
+
 const RoomctlCase kCases[] = {
     // Help texts.
     Help("NoArgumentsShowTheRootsHelp", {}, "help_root"),
@@ -198,6 +203,12 @@ const RoomctlCase kCases[] = {
     Help("HelpWinsOverAFlagGroup", {"rooms", "create", "--public", "--private", "-h"},
          "help_rooms_create"),
     Help("SendHelpWithoutTheRequiredFlag", {"send", "-h"}, "help_send"),
+    // roomctl asks for all eight shells; tcsh shows no descriptions, so it has no flag for them.
+    Help("CompletionListsEightShells", {"completion", "--help"}, "help_completion"),
+    Help("NushellHelp", {"completion", "nushell", "--help"}, "help_completion_nushell"),
+    Help("ElvishHelp", {"completion", "elvish", "--help"}, "help_completion_elvish"),
+    Help("XonshHelp", {"completion", "xonsh", "--help"}, "help_completion_xonsh"),
+    Help("TcshHelp", {"completion", "tcsh", "--help"}, "help_completion_tcsh"),
 
     // serve: every way of writing a value.
     Success("ServeDefaults", {"serve"}, Serving(kDefaults)),
@@ -358,6 +369,22 @@ const RoomctlCase kCases[] = {
             "syntax"),
 
     // Completion requests: commands and flags, then every source of arguments and values.
+    Request("ShellNamesInNameOrder", {"__complete", "completion", ""},
+            "bash\tGenerate the autocompletion script for bash\n"
+            "elvish\tGenerate the autocompletion script for elvish\n"
+            "fish\tGenerate the autocompletion script for fish\n"
+            "nushell\tGenerate the autocompletion script for nushell\n"
+            "powershell\tGenerate the autocompletion script for powershell\n"
+            "tcsh\tGenerate the autocompletion script for tcsh\n"
+            "xonsh\tGenerate the autocompletion script for xonsh\n"
+            "zsh\tGenerate the autocompletion script for zsh\n:4\n",
+            kNoFile),
+    Request("NushellFlags", {"__complete", "completion", "nushell", "-"},
+            kInheritedFlags + "--help\thelp for nushell\n-h\thelp for nushell\n"
+                              "--no-descriptions\tdisable completion descriptions\n:4\n",
+            kNoFile),
+    Request("TcshFlagsWithoutDescriptionsSwitch", {"__complete", "completion", "tcsh", "-"},
+            kInheritedFlags + "--help\thelp for tcsh\n-h\thelp for tcsh\n:4\n", kNoFile),
     Request("CompleteCommands", {"__complete", ""},
             "completion\tGenerate the autocompletion script for the specified shell\n"
             "help\tHelp about any command\n"

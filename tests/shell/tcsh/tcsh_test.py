@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""roomctl's tcsh script in a real tcsh, in tmux. tcsh shows no descriptions and splits what
+the script prints at blanks, so a name holding one is not offered.
+
+--load rc      roomctl completion tcsh > ~/.roomctl.tcsh once, then source ~/.roomctl.tcsh in
+               ~/.tcshrc
+--load prompt  the same source line typed at the prompt of a running tcsh
+"""
+
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+import harness  # noqa: E402
+from roomctl_terminal import CURSOR, TAB, Case, P, line  # noqa: E402
+import roomctl_terminal as rt  # noqa: E402
+
+WRITE = "roomctl completion tcsh > ~/.roomctl.tcsh"
+LOAD = "source ~/.roomctl.tcsh"
+CLEAR = [("C-c",), ("C-l",)]
+
+# Debian's tcsh lists the choices when a Tab press is ambiguous (autolist in /etc/csh.cshrc).
+CASES = [
+    Case("commands", ["roomctl ", TAB],
+         [P + "roomctl", "completion help       rooms      send       serve",
+          line("roomctl ")]),
+    Case("flag names", ["roomctl -", TAB],
+         [P + "roomctl -", "--help       --rooms-file --verbose    -f           -h           -v",
+          line("roomctl -")]),
+    Case("rooms each once, the one with a blank left out", ["roomctl rooms join ", TAB],
+         [P + "roomctl rooms join", "alarm dev   lobby quiet", line("roomctl rooms join ")]),
+    Case("a name with a blank is not offered", ["roomctl rooms join b", TAB],
+         [line("roomctl rooms join b")], still=True),
+    Case("one room inserted with a blank", ["roomctl rooms join q", TAB],
+         [line("roomctl rooms join quiet ")], runs=("roomctl rooms join quiet", "joined quiet\n")),
+    Case("no blank after the scheme", ["roomctl serve --origin https", TAB],
+         [P + "roomctl serve --origin https", "https://  https://.",
+          line("roomctl serve --origin https://")]),
+    Case("flag value after =", ["roomctl serve --log-level=d", TAB],
+         [line("roomctl serve --log-level=debug ")]),
+    Case("certificate: .pem and .crt names and folders", ["roomctl serve --tls-cert ", TAB],
+         [P + "roomctl serve --tls-cert", "cert.crt cert.pem folder/",
+          line("roomctl serve --tls-cert ")]),
+    Case("static folder: folders only, no blank after it", ["roomctl serve --static-dir ", TAB],
+         [P + "roomctl serve --static-dir", "folder/inner/  folder/inner/.",
+          line("roomctl serve --static-dir folder/")]),
+    Case("no completer: file names", ["roomctl send --as ", TAB],
+         [P + "roomctl send --as",
+          "alpha.txt  beta.yaml  cert.crt   cert.pem   folder/    gamma.json notes.md   other.txt  "
+          "rooms.txt",
+          line("roomctl send --as ")]),
+    Case("nothing after the room", ["roomctl rooms join lobby ", TAB],
+         [line("roomctl rooms join lobby ")], still=True),
+    Case("unreadable rooms file: nothing", ["roomctl -f folder rooms join ", TAB],
+         [line("roomctl -f folder rooms join ")], still=True),
+    Case("missing rooms file: nothing", ["roomctl -f none.txt rooms join ", TAB],
+         [line("roomctl -f none.txt rooms join ")], still=True),
+    # The back quotes reach the program as two words, and nothing runs them.
+    Case("a typed command substitution is not run", ["roomctl rooms join `touch ran`", TAB],
+         [line("roomctl rooms join `touch ran`")], still=True),
+]
+
+
+def main():
+    args = rt.parse_args(["rc", "prompt"])
+    tcsh = rt.find_shell(args.shell, "tcsh", "tcsh")
+    harness.require("tmux")
+    world = rt.World(args)
+    checker = harness.Checker()
+    world.write("home/.tcshrc", "\n".join(["set prompt = '$ '"] +
+                                          ([LOAD] if args.load == "rc" else [])) + "\n")
+    # The help's first line, as the user runs it once.
+    subprocess.run([tcsh, "-fc", WRITE], env=world.env(), check=True, cwd=world.sandbox.work)
+
+    def start(env):
+        terminal = harness.Terminal(world.sandbox, [tcsh, "-i"], env)
+        if args.load == "prompt":
+            rt.type_keys(terminal, [LOAD, ("key", "Enter")])
+            harness.poll(lambda: terminal.lines()[-1:] == [P + CURSOR], "the prompt")
+        return terminal
+
+    def run_line(text):
+        return subprocess.run([tcsh, "-fc", text], env=world.env(), cwd=world.sandbox.work,
+                              capture_output=True, text=True).stdout
+
+    before = world.sandbox.snapshot()
+    try:
+        terminal = start(world.env())
+        try:
+            rt.run_cases(world, terminal, CASES, checker, CLEAR, run_line)
+            rt.fresh_line(terminal, CLEAR)
+            probe = 'echo "$cwd $?ROOMCTL_ACTIVE_HELP $?noglob"'
+            rt.type_keys(terminal, [probe, ("key", "Enter")])
+            want = [P + probe, world.sandbox.work + " 0 0", P + CURSOR]
+            checker.check("session unchanged", rt.wait_screen(terminal, want), "\n".join(want))
+        finally:
+            terminal.close()
+        rt.check_hang(world, start, checker, interrupt=True, clear_keys=CLEAR,
+                      want=[P + "roomctl rooms join", P + CURSOR])
+        after = world.sandbox.snapshot()
+        ignore = ("home/", "hang")
+        checker.check("nothing is written",
+                      {k: v for k, v in after.items() if not k.startswith(ignore)},
+                      {k: v for k, v in before.items() if not k.startswith(ignore)})
+    finally:
+        world.close()
+    return checker.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

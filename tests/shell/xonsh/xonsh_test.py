@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""roomctl's xonsh script in a real xonsh (with prompt_toolkit), in tmux.
+
+--load rc      execx($(roomctl completion xonsh)) in ~/.xonshrc
+--load prompt  the same line typed at the prompt of a running xonsh
+"""
+
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+import harness  # noqa: E402
+from roomctl_terminal import ALARM, CURSOR, TAB, Case, P, line  # noqa: E402
+import roomctl_terminal as rt  # noqa: E402
+
+LOAD = "execx($(roomctl completion xonsh))"
+RC = [
+    "$PROMPT = '$ '",
+    "$RIGHT_PROMPT = ''",
+    "$BOTTOM_TOOLBAR = ''",
+    "$TITLE = ''",
+    "$AUTO_SUGGEST = False",
+    "$UPDATE_COMPLETIONS_ON_KEYPRESS = False",
+    "$XONSH_HISTORY_BACKEND = 'dummy'",
+]
+CLEAR = [("C-c",), ("C-l",)]
+PAD = " " * len(P)
+
+CASES = [
+    # xonsh sorts what it lists; the description of the entry chosen shows below the list.
+    Case("commands", ["roomctl ", TAB],
+         [line("roomctl "), PAD + "         completion help       rooms      send       serve"]),
+    Case("the description of the chosen entry", ["roomctl ", TAB, TAB],
+         [line("roomctl completion "),
+          PAD + "         completion help       rooms      send       serve",
+          PAD + "         Generate the autocompletion script for the specified shell"]),
+    Case("flag names", ["roomctl -", TAB],
+         [line("roomctl -"), PAD + "          --help       -f", PAD + "          --rooms-file -h",
+          PAD + "          --verbose    -v"]),
+    Case("rooms each once, control characters visible", ["roomctl rooms join ", TAB, TAB],
+         [line("roomctl rooms join alarm "), PAD + "                    alarm    dev      quiet",
+          PAD + "                    big hall lobby", PAD + "                    " + ALARM]),
+    Case("a name with a blank is inserted quoted", ["roomctl rooms join b", TAB],
+         [line("roomctl rooms join 'big hall' "), PAD + "                     big hall",
+          PAD + "                     The one with a blank"],
+         runs=("roomctl rooms join 'big hall'", "joined big hall\n")),
+    Case("no blank after the scheme", ["roomctl serve --origin https", TAB],
+         [line("roomctl serve --origin https://")]),
+    Case("flag value after =", ["roomctl serve --log-level=d", TAB],
+         [line("roomctl serve --log-level=debug ")]),
+    Case("certificate: .pem and .crt names and folders", ["roomctl serve --tls-cert ", TAB],
+         [line("roomctl serve --tls-cert "), PAD + "                          cert.crt",
+          PAD + "                          cert.pem", PAD + "                          folder/"]),
+    Case("static folder: folders only", ["roomctl serve --static-dir ", TAB],
+         [line("roomctl serve --static-dir folder/")]),
+    Case("nothing after the room", ["roomctl rooms join lobby ", TAB],
+         [line("roomctl rooms join lobby ")], still=True),
+    Case("unreadable rooms file: nothing", ["roomctl -f folder rooms join ", TAB],
+         [line("roomctl -f folder rooms join ")], still=True),
+    Case("missing rooms file: nothing", ["roomctl -f none.txt rooms join ", TAB],
+         [line("roomctl -f none.txt rooms join ")], still=True),
+    # The substitutions reach the program as typed, and run only when the line does: roomctl
+    # knows no such command, so xonsh completes file names.
+    Case("typed substitutions are not run", ["roomctl $(touch ran) @(open('ran', 'w')) ", TAB],
+         [line("roomctl $(touch ran) @(open('ran', 'w')) "),
+          PAD + "                                          alpha.txt   cert.pem    notes.md",
+          PAD + "                                          beta.yaml   folder/     other.txt",
+          PAD + "                                          cert.crt    gamma.json  rooms.txt"]),
+    Case("quoted words are the words they stand for", ["roomctl 'rooms' \"join\" l", TAB],
+         [line("roomctl 'rooms' \"join\" lobby ")]),
+]
+
+
+def main():
+    args = rt.parse_args(["rc", "prompt"])
+    xonsh = rt.find_shell(args.shell, "xonsh", "xonsh")
+    harness.require("tmux")
+    world = rt.World(args)
+    checker = harness.Checker()
+    world.write("home/.xonshrc", "\n".join(RC + ([LOAD] if args.load == "rc" else [])) + "\n")
+
+    def start(env):
+        terminal = harness.Terminal(world.sandbox, [xonsh, "-i"], env)
+        if args.load == "prompt":
+            rt.type_keys(terminal, [LOAD, ("key", "Enter")])
+            harness.poll(lambda: terminal.lines()[-1:] == [P + CURSOR], "the prompt")
+        return terminal
+
+    def run_line(text):
+        return subprocess.run([xonsh, "--no-rc", "-c", text], env=world.env(),
+                              cwd=world.sandbox.work, capture_output=True, text=True).stdout
+
+    before = world.sandbox.snapshot()
+    try:
+        terminal = start(world.env())
+        try:
+            rt.run_cases(world, terminal, CASES, checker, CLEAR, run_line)
+            rt.fresh_line(terminal, CLEAR)
+            probe = "print($PWD, ${...}.get('ROOMCTL_ACTIVE_HELP', 'unset'))"
+            rt.type_keys(terminal, [probe, ("key", "Enter")])
+            want = [P + probe, world.sandbox.work + " unset", P + CURSOR]
+            checker.check("session unchanged", rt.wait_screen(terminal, want), "\n".join(want))
+        finally:
+            terminal.close()
+        rt.check_hang(world, start, checker, interrupt=False, clear_keys=CLEAR,
+                      want=[line("roomctl rooms join ")])
+        after = world.sandbox.snapshot()
+        ignore = ("home/", "hang")
+        checker.check("nothing is written",
+                      {k: v for k, v in after.items() if not k.startswith(ignore)},
+                      {k: v for k, v in before.items() if not k.startswith(ignore)})
+    finally:
+        world.close()
+    return checker.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
