@@ -8,7 +8,8 @@ int main() {
       {.Name = "main", .Level = wavecast::logging::Debug, .Appender = nullptr});
   // A shell reads every line of a completion answer or script as shell input; a log line
   // there would be offered as a candidate or run as a command.
-  if (!wavecast::cli::OutputReadByShell()) logger.Debug("hello world");
-  wavecast::cli::Execute();
+  wavecast::cmdline::PreparedRun run = wavecast::cli::PrepareRun();
+  if (!run.OutputReadByShell()) logger.Debug("hello world");
+  wavecast::cli::Execute(run);
   return 0;
 }

@@ -11,9 +11,11 @@
 #include "cli/version.h"
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/command_flags_internal.h"
 #include "wavecast/cmdline/complete.h"
 #include "wavecast/cmdline/completion.h"
 #include "wavecast/cmdline/help.h"
+#include "wavecast/cmdline/help_internal.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/stream.h"
 

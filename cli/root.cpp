@@ -3,14 +3,16 @@
 #include <cstdlib>
 
 #include "cli/version.h"
-#include "wavecast/cmdline/execute.h"
+#include "wavecast/cmdline/output.h"
+#include "wavecast/cmdline/process_args.h"
 
 namespace wavecast::cli {
 
 namespace {
 
-cmdline::MaybeError RunRoot(cmdline::Command&, const cmdline::Args&) {
-  (void)cmdline::StdOut().Write("wavvecast called\n");
+// Straight to standard output, not to the command's output stream.
+cmdline::MaybeError RunRoot(cmdline::Command& cmd, const cmdline::Args&) {
+  (void)cmdline::StandardOut(cmd).Write("wavvecast called\n");
   return std::nullopt;
 }
 
@@ -39,15 +41,20 @@ cmdline::Command& CommandTree() {
   return rootCmd;
 }
 
-bool OutputReadByShell() {
-  return cmdline::OutputReadByShell(CommandTree());
+cmdline::PreparedRun PrepareRun() {
+  return cmdline::PrepareRun(CommandTree(), cmdline::ProcessArgs());
+}
+
+void Execute(cmdline::PreparedRun& run) {
+  cmdline::RunResult result = run.Finish();
+  if (!result.error) return;
+  (void)cmdline::StandardOut(*result.command).Write(result.error->text + "\n");
+  std::exit(cmdline::ExitStatus(result));
 }
 
 void Execute() {
-  cmdline::RunResult result = cmdline::RunCommandLine(CommandTree());
-  if (!result.error) return;
-  (void)cmdline::StdOut().Write(result.error->text + "\n");
-  std::exit(cmdline::ExitStatus(result));
+  cmdline::PreparedRun run = PrepareRun();
+  Execute(run);
 }
 
 }  // namespace wavecast::cli

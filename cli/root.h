@@ -3,6 +3,7 @@
 #pragma once
 
 #include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/execute.h"
 
 namespace wavecast::cli {
 
@@ -12,19 +13,20 @@ extern cmdline::Command& rootCmd;
 // rootCmd with the program's commands added, as every run and the build-time tools see it.
 cmdline::Command& CommandTree();
 
-// A new root command, as rootCmd is made, with no subcommands yet. A test that runs many
-// command lines in one process builds a fresh tree for each from this and NewVersionCommand,
-// since every run leaves state on the tree it ran on.
+// A new root command, as rootCmd is made, with no subcommands yet; with NewVersionCommand, a
+// tree of the program's own for a test or a fuzz target.
 cmdline::Command NewRootCommand();
 
-// Whether this run's standard output is read by a shell (a completion answer or script), so
-// that nothing but that output may be written there. Asks the command-line layer, whose lookup
-// Execute then reuses.
-bool OutputReadByShell();
+// The process's command line (its arguments after the program name) prepared on the command
+// tree: the layer's commands added and the arguments looked up, nothing written yet. Whether a
+// shell reads its output tells the entry point whether it may write its start-up line.
+cmdline::PreparedRun PrepareRun();
 
-// Runs the process's command line on the command tree. Returns on success (help included);
-// on a failure prints the bare error text and a newline on standard output and exits with
-// status 1.
+// Finishes `run`. Returns on success (help included); on a failure prints the bare error text
+// and a newline on standard output and exits with status 1.
+void Execute(cmdline::PreparedRun& run);
+
+// Runs the process's command line on the command tree: Execute(PrepareRun()).
 void Execute();
 
 }  // namespace wavecast::cli

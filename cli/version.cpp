@@ -2,12 +2,16 @@
 
 #include <string>
 
+#include "wavecast/cmdline/output.h"
+
 namespace wavecast::cli {
 
 namespace {
 
-cmdline::MaybeError PrintVersion(cmdline::Command&, const cmdline::Args&) {
-  (void)cmdline::StdOut().Write(std::string("Socket io server version ") + kVersion + " \n");
+// Straight to standard output, not to the command's output stream.
+cmdline::MaybeError PrintVersion(cmdline::Command& cmd, const cmdline::Args&) {
+  (void)cmdline::StandardOut(cmd).Write(std::string("Socket io server version ") + kVersion +
+                                        " \n");
   return std::nullopt;
 }
 

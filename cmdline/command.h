@@ -37,7 +37,7 @@ using Action = std::function<MaybeError(Command&, const Args&)>;
 // Checks the positional arguments; an error refuses them.
 using ArgRule = std::function<MaybeError(Command&, const Args&)>;
 // Turns a flag parse failure into the failure to report; the result keeps the failure's kind.
-// SuggestSimilarFlags (lookup.h) is one.
+// SuggestSimilarFlags (flag_suggestions.h) is one.
 using FlagErrorHook = std::function<Error(Command&, Error)>;
 // The exit status of a run that failed with an error of the given kind.
 using ExitStatusMap = std::function<int(ErrorKind)>;
@@ -157,6 +157,10 @@ struct Command {
   // Root only: the layer's help and completion commands once they have been added.
   Command* helpCommand = nullptr;
   Command* completionCommand = nullptr;
+  // Root only, while a run is under way on the tree: the streams that stand for the process's
+  // standard output and standard error in it (null: the process's).
+  OutputStream* runOut = nullptr;
+  OutputStream* runErr = nullptr;
 
   // Root only, and so for every command of the tree: how a failed run is reported and ends.
   // The exit status by the error's kind (unset: 1 for every failure, see ExitStatus), and
@@ -165,6 +169,11 @@ struct Command {
   //   root.usageAfterActionError = false;
   ExitStatusMap exitStatus{};
   bool usageAfterActionError = true;
+  // Root only: whether a run is under way on the tree, and whether a run, or a manual page's
+  // preparation, has left marks on it that the next run clears before it starts (see
+  // run_marks.h). Beside the flag above, so that the three take one word of the record.
+  bool runUnderWay = false;
+  bool runMarks = false;
 
   // Lookup bookkeeping: the word by which lookup last reached this command, and whether
   // execution ran it.

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "wavecast/cmdline/command_flags_internal.h"
+
 namespace wavecast::cmdline {
 
 struct ComposedFlags {
@@ -15,9 +17,8 @@ struct ComposedFlags {
   bool derived = false;
   FlagSet local;
   FlagSet inherited;
-  // What the sets were built from, with the size each had: the command's own set, its
-  // persistent set, then each ancestor's persistent set from the parent up. Flags are never
-  // removed from a set, so an unchanged size means an unchanged set.
+  // What the sets were built from, with the revision each had: the command's own set, its
+  // persistent set, then each ancestor's persistent set from the parent up.
   std::vector<std::pair<const FlagSet*, std::size_t>> sources;
 };
 
@@ -43,6 +44,10 @@ std::size_t Size(const FlagSet* set) {
   return set == nullptr ? 0 : set->Enumerate().size();
 }
 
+std::size_t Revision(const FlagSet* set) {
+  return set == nullptr ? 0 : set->Revision();
+}
+
 const FlagSet& NoFlags() {
   static const FlagSet empty;
   return empty;
@@ -65,7 +70,7 @@ bool UpToDate(const ComposedFlags& composed, const Command& cmd) {
   const auto& sources = composed.sources;
   std::size_t i = 0;
   auto same = [&](const FlagSet* set) {
-    if (i >= sources.size() || sources[i].first != set || sources[i].second != Size(set)) {
+    if (i >= sources.size() || sources[i].first != set || sources[i].second != Revision(set)) {
       return false;
     }
     ++i;
@@ -81,14 +86,14 @@ bool UpToDate(const ComposedFlags& composed, const Command& cmd) {
 ComposedFlags Build(const Command& cmd) {
   ComposedFlags built;
   built.sources.reserve(4);
-  built.sources.emplace_back(cmd.flagSet.get(), Size(cmd.flagSet.get()));
-  built.sources.emplace_back(cmd.persistentFlagSet.get(), Size(cmd.persistentFlagSet.get()));
+  built.sources.emplace_back(cmd.flagSet.get(), Revision(cmd.flagSet.get()));
+  built.sources.emplace_back(cmd.persistentFlagSet.get(), Revision(cmd.persistentFlagSet.get()));
   if (cmd.flagSet) built.all.AddAll(*cmd.flagSet);
   if (cmd.persistentFlagSet) built.all.AddAll(*cmd.persistentFlagSet);
   // Nearest ancestor first, so that its flag wins a name, as the aggregate's order has it.
   for (const Command* a = cmd.parent; a != nullptr; a = a->parent) {
     const FlagSet* persistent = a->persistentFlagSet.get();
-    built.sources.emplace_back(persistent, Size(persistent));
+    built.sources.emplace_back(persistent, Revision(persistent));
     if (persistent != nullptr) built.all.AddAll(*persistent);
   }
   return built;
@@ -197,6 +202,22 @@ void AttachHelp(Command& cmd) {
   std::string usage = "help for ";
   usage += name.empty() ? std::string_view("this command") : name;
   DefineBoolFlag(Flags(cmd), "help", "h", false, usage).layerFlag = true;
+}
+
+void ResetCommandFlags(Command& cmd) {
+  if (cmd.flagSet) {
+    std::vector<const Flag*> attached;
+    for (const Flag* flag : cmd.flagSet->Enumerate()) {
+      if (flag->layerFlag) attached.push_back(flag);
+    }
+    for (const Flag* flag : attached)
+      cmd.flagSet->Remove(*flag);
+    cmd.flagSet->Reset();
+  }
+  if (cmd.persistentFlagSet) cmd.persistentFlagSet->Reset();
+  // The composed sets may hold the removed help flag and the positional arguments of the last
+  // parse; they are built again on first use.
+  cmd.composedFlags.reset();
 }
 
 MaybeError ParseCommandFlags(Command& cmd, const Args& args) {

@@ -9,7 +9,9 @@
 #include <optional>
 #include <utility>
 
+#include "wavecast/cmdline/arg_rules.h"
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/command_flags_internal.h"
 #include "wavecast/cmdline/output.h"
 #include "wavecast/cmdline/text.h"
 #include "wavecast/cmdline/word.h"
@@ -20,9 +22,9 @@ namespace {
 
 // Reports a failure inside a request: "[Debug] [Error] " and `message` (which ends in a
 // newline) appended to the file named by BASH_COMP_DEBUG_FILE when that is set and not empty,
-// then written to the process's standard error. A debug file that cannot be opened is skipped;
-// a failed write to an opened one is fatal.
-void ReportCompletionError(std::string_view message);
+// then written to the run's standard error. A debug file that cannot be opened is skipped; a
+// failed write to an opened one is fatal.
+void ReportCompletionError(const Command& request, std::string_view message);
 
 constexpr std::string_view kDirectiveNames[] = {
     "ShellCompDirectiveError",      "ShellCompDirectiveNoSpace",
@@ -56,7 +58,7 @@ MaybeError RequestAction(Command& request, const Args& args) {
   const Args typed(args.begin(), args.end() - 1);
   CandidateResult found = ComputeCandidates(Root(request), typed, args.back());
   Command& completed = found.command != nullptr ? *found.command : request;
-  if (found.error) ReportCompletionError(found.error->text + "\n");
+  if (found.error) ReportCompletionError(request, found.error->text + "\n");
   WriteResponse(completed, found.completions, CalledAs(request) != kRequestNoDescName);
   // Failures inside a request never fail the process.
   return std::nullopt;
@@ -369,7 +371,7 @@ void WriteResponse(const Command& completed, const Completions& completions, boo
 
 namespace {
 
-void ReportCompletionError(std::string_view message) {
+void ReportCompletionError(const Command& request, std::string_view message) {
   std::string line = "[Debug] [Error] ";
   line += message;
   const char* path = std::getenv("BASH_COMP_DEBUG_FILE");
@@ -380,10 +382,10 @@ void ReportCompletionError(std::string_view message) {
     if (fd >= 0) {
       MaybeError error = FdStream(fd, path).Write(line);
       ::close(fd);
-      CheckFatal(error);
+      CheckFatal(request, error);
     }
   }
-  (void)StdErr().Write(line);
+  (void)StandardErr(request).Write(line);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <memory>
 #include <span>
 
+#include "wavecast/cmdline/arg_rules.h"
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/completion_internal.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/output.h"
 #include "wavecast/cmdline/script_template.h"
@@ -338,9 +340,10 @@ TemplateArg Argument(ScriptArg arg, std::string_view name, bool descriptions) {
 }
 
 // What the shell subcommands share: the switch their no-descriptions flags are bound to, the
-// stream captured when the command was built, and the flag itself, defined once: a run parses
-// the flags of one shell command only, and defining a flag per shell costs start-up more than
-// the rest of the shell command.
+// flag itself, defined once (a run parses the flags of one shell command only, and defining a
+// flag per shell costs start-up more than the rest of the shell command), and the root's
+// output stream as it was when the command was built; when the root had none, the scripts go
+// to the standard output of the run that prints them.
 struct ScriptSettings {
   bool noDescriptions = false;
   OutputStream* out = nullptr;
@@ -359,7 +362,8 @@ std::unique_ptr<Command> MakeShellCommand(const ShellRow& row, std::string_view 
           FillName(row.longDesc, kLongDescSlots[static_cast<std::size_t>(row.shell)], programName),
       // Small enough to be held in place: an action per shell costs no allocation.
       .action = [shell = row.shell, settings](Command& self, const Args&) -> MaybeError {
-        return WriteCompletionScript(shell, Root(self), *settings->out, !settings->noDescriptions);
+        OutputStream& out = settings->out != nullptr ? *settings->out : StandardOut(self);
+        return WriteCompletionScript(shell, Root(self), out, !settings->noDescriptions);
       },
       .argRule = NoArgs(),
       .argCompletion = NoMoreCompletions,
@@ -401,7 +405,7 @@ void AddCompletionCommand(Command& root, std::span<const Shell> shells) {
   }
   if (!HasSubcommands(root) || HasSubcommandNamed(root, "completion")) return;
   auto settings = std::make_shared<ScriptSettings>();
-  settings->out = &OutOrStdout(root);
+  settings->out = root.outStream;
 
   const std::string_view name = Name(root);
   std::unique_ptr<Command> completion(new Command{

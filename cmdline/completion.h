@@ -1,11 +1,11 @@
-// The `completion` command: one subcommand per shell, each printing the script that makes that
-// shell ask the program for candidates on every Tab press; and the generation of those scripts
-// from the templates embedded at build time.
+// Completion scripts: the script that makes a shell ask the program for candidates on every Tab
+// press, generated from the templates embedded at build time; and the layer's `completion`
+// command, one subcommand per shell, that prints them. Every run adds the command with the
+// default shells, a program may add it itself with others, and it may also write the scripts
+// itself, at build time for one.
 #pragma once
 
 #include <span>
-#include <string>
-#include <string_view>
 
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/stream.h"
@@ -24,23 +24,16 @@ inline constexpr Shell kAllShells[] = {Shell::kBash,       Shell::kZsh,     Shel
 
 // Adds `completion` with one subcommand per shell of `shells`, in that order, to the root,
 // unless the root has no subcommands or already has a command named or aliased `completion`.
-// The scripts go to the root's output stream as it is now (standard output by default).
-// Running the command line calls it with the four default shells; a program that wants others
-// calls it itself, with its list, before running:
+// The scripts go to the root's output stream as it is now, or without one to the standard
+// output of the run that prints them. Every run calls it with the four default shells; a
+// program that wants others calls it itself, with its list, before running:
 //   AddCompletionCommand(root, kAllShells);
 // The completion command made here is then kept, placed again after the help command.
 void AddCompletionCommand(Command& root, std::span<const Shell> shells = kDefaultShells);
-
-// True for the shell subcommands of the layer's completion command.
-bool IsScriptCommand(const Command& cmd);
 
 // Builds the script of `shell` for the root's program in memory and writes it in one piece;
 // returns the write failure. With `descriptions` false the script requests bare names.
 MaybeError WriteCompletionScript(Shell shell, const Command& root, OutputStream& out,
                                  bool descriptions);
-
-// The program name with every "-" and ":" turned into "_", for shell variable names:
-//   wavecast -> wavecast    my-tool:x -> my_tool_x
-std::string VariableSafeName(std::string_view programName);
 
 }  // namespace wavecast::cmdline

@@ -2,15 +2,19 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/command_flags_internal.h"
 #include "wavecast/cmdline/complete.h"
 #include "wavecast/cmdline/completion.h"
+#include "wavecast/cmdline/completion_internal.h"
 #include "wavecast/cmdline/help.h"
+#include "wavecast/cmdline/help_internal.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/output.h"
-#include "wavecast/cmdline/process_args.h"
+#include "wavecast/cmdline/run_marks.h"
 #include "wavecast/cmdline/text.h"
 #include "wavecast/cmdline/tree_check.h"
 
@@ -96,33 +100,18 @@ MaybeError RunWithHooks(Command& cmd, const Args& positional) {
   return std::nullopt;
 }
 
-// The run that OutputReadByShell prepared for the process's arguments, until RunCommandLine
-// takes it.
-std::optional<PreparedRun>& PendingProcessRun() {
-  static std::optional<PreparedRun> pending;
-  return pending;
-}
-
-// Whether a prepared run's standard output is read by a shell (see OutputReadByShell).
-bool ReadByShell(const PreparedRun& run) {
-  if (run.found.error) return false;
-  const Command& selected = *run.found.command;
-  return IsRequestCommand(selected) || IsScriptCommand(selected);
-}
-
-// The rest of a prepared run: execution of the selected command and the reports.
-RunResult FinishRun(PreparedRun& run) {
-  Command& root = *run.root;
-  Resolution& found = run.found;
-  Command& selected = *found.command;
-  if (found.error) {
-    ReportLookupError(selected, *found.error);
-    return {&selected, found.error};
+// The rest of a prepared run: execution of the selected command and the reports. It reads the
+// lookup where the run holds it: moving it out first would cost every run for nothing.
+RunResult FinishRun(Command& root, Command& selected, const Args& remaining,
+                    const MaybeError& lookupError) {
+  if (lookupError) {
+    ReportLookupError(selected, *lookupError);
+    return {&selected, lookupError};
   }
 
   selected.called = true;
   if (selected.calledAsWord.empty()) selected.calledAsWord = Name(selected);
-  Outcome outcome = ExecuteCommand(selected, found.remaining);
+  Outcome outcome = ExecuteCommand(selected, remaining);
   switch (outcome.kind) {
     case Outcome::Kind::kHelpRequested:
       PrintHelp(selected);
@@ -138,19 +127,35 @@ RunResult FinishRun(PreparedRun& run) {
 
 }  // namespace
 
-RunResult RunCommandLine(Command& cmd) {
-  std::optional<PreparedRun>& pending = PendingProcessRun();
-  if (pending && pending->root == &Root(cmd)) {
-    PreparedRun run = std::move(*pending);
-    pending.reset();
-    return FinishRun(run);
-  }
-  return RunCommandLine(cmd, ProcessArgs());
+PreparedRun::PreparedRun(Command& root, Command& selected, Args remaining, MaybeError lookupError)
+    : root_(&root),
+      selected_(&selected),
+      remaining_(std::move(remaining)),
+      lookupError_(std::move(lookupError)) {}
+
+PreparedRun::PreparedRun(PreparedRun&& other) noexcept
+    : root_(std::exchange(other.root_, nullptr)),
+      selected_(other.selected_),
+      remaining_(std::move(other.remaining_)),
+      lookupError_(std::move(other.lookupError_)),
+      finished_(other.finished_) {}
+
+PreparedRun::~PreparedRun() {
+  if (root_ == nullptr) return;
+  root_->runUnderWay = false;
+  root_->runOut = nullptr;
+  root_->runErr = nullptr;
 }
 
-RunResult RunCommandLine(Command& cmd, const Args& args) {
-  PreparedRun run = PrepareRun(Root(cmd), args);
-  return FinishRun(run);
+bool PreparedRun::OutputReadByShell() const {
+  if (lookupError_) return false;
+  return IsRequestCommand(*selected_) || IsScriptCommand(*selected_);
+}
+
+RunResult PreparedRun::Finish() {
+  if (root_ == nullptr || finished_) Panic("a run is finished once");
+  finished_ = true;
+  return FinishRun(*root_, *selected_, remaining_, lookupError_);
 }
 
 int ExitStatus(const RunResult& result) {
@@ -159,13 +164,13 @@ int ExitStatus(const RunResult& result) {
   return root.exitStatus ? root.exitStatus(result.error->kind) : 1;
 }
 
-bool OutputReadByShell(Command& cmd) {
-  std::optional<PreparedRun>& pending = PendingProcessRun();
-  if (!pending || pending->root != &Root(cmd)) pending = PrepareRun(Root(cmd), ProcessArgs());
-  return ReadByShell(*pending);
-}
-
-PreparedRun PrepareRun(Command& root, const Args& args) {
+PreparedRun PrepareRun(Command& cmd, const Args& args, Streams streams) {
+  Command& root = Root(cmd);
+  if (root.runUnderWay) Panic("a run is already under way on this tree");
+  root.runUnderWay = true;
+  root.runOut = streams.out;
+  root.runErr = streams.err;
+  StartFromDefinition(root);
   // The layer's own commands join the tree at each run, in this order: help, then the
   // completion command; the hidden request command is installed right before the lookup and
   // stays only when the lookup selects it, so other runs never see it.
@@ -181,8 +186,20 @@ PreparedRun PrepareRun(Command& root, const Args& args) {
   // That lookup is also the run's own: the request command is hidden and reachable only as the
   // first command word, where its argument rule spares it the check that could fail, so
   // whether it stays or goes, a second lookup would select the same command with the same
-  // remaining words and the same error.
-  return {.root = &root, .found = InstallRequestCommand(root, args)};
+  // remaining words and the same error. Unless it was the root's only subcommand: a root with
+  // subcommands refuses a command word that a root without any takes as an argument.
+  Resolution found = InstallRequestCommand(root, args);
+  if (root.subcommands.empty()) found = ResolveCommand(root, args);
+  return PreparedRun(root, *found.command, std::move(found.remaining), std::move(found.error));
+}
+
+RunResult RunCommandLine(Command& cmd, const Args& args, Streams streams) {
+  return PrepareRun(cmd, args, streams).Finish();
+}
+
+Args CommandLineArgs(int argc, const char* const* argv) {
+  if (argc <= 1) return {};
+  return Args(argv + 1, argv + argc);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/flag_values_internal.h"
 #include "wavecast/cmdline/text.h"
 
 namespace wavecast::cmdline {
@@ -194,6 +195,8 @@ class NegationValue final : public FlagValue {
     return error;
   }
   std::string_view Type() const override { return "bool"; }
+  // The state is the negated boolean's, which its own flag puts back; Set would refuse.
+  void Reset(std::string_view) override {}
 
  private:
   Flag& negated_;

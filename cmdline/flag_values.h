@@ -8,7 +8,6 @@
 // refused text comes back as the conversion detail of the parse failure.
 #pragma once
 
-#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +45,8 @@ class ChoiceValue final : public StringValue {
   ChoiceValue(std::vector<std::string> choices, std::string* storage, std::string initial)
       : StringValue(storage, std::move(initial)), choices_(std::move(choices)) {}
   MaybeError Set(std::string_view text) override;
+  // The default need not be among the choices.
+  void Reset(std::string_view defaultText) override { (void)StringValue::Set(defaultText); }
   std::span<const std::string> Choices() const override { return choices_; }
   std::string ChoicesNote() const override;
 
@@ -102,12 +103,14 @@ class CountValue final : public FlagValue {
 class StringsValue final : public FlagValue {
  public:
   StringsValue(std::vector<std::string>* storage, std::vector<std::string> initial)
-      : storage_(storage != nullptr ? storage : &own_) {
-    *storage_ = std::move(initial);
+      : storage_(storage != nullptr ? storage : &own_), initial_(std::move(initial)) {
+    *storage_ = initial_;
   }
   std::string String() const override;
   MaybeError Set(std::string_view text) override;
   MaybeError Append(std::string_view text) override;
+  // The text form does not read back: "[a,b]" is one item.
+  void Reset(std::string_view) override { *storage_ = initial_; }
   std::string_view Type() const override { return "strings"; }
   bool Repeatable() const override { return true; }
   const std::vector<std::string>& Get() const { return *storage_; }
@@ -115,6 +118,7 @@ class StringsValue final : public FlagValue {
  private:
   std::vector<std::string>* storage_;
   std::vector<std::string> own_;
+  std::vector<std::string> initial_;
 };
 
 // Define functions: a flag of the kind in `set`, its value in `storage` when given, else in
@@ -154,32 +158,5 @@ const std::string& GetString(Command& cmd, std::string_view name);
 std::int64_t GetInt(Command& cmd, std::string_view name);
 std::int64_t GetCount(Command& cmd, std::string_view name);
 const std::vector<std::string>& GetStrings(Command& cmd, std::string_view name);
-
-namespace internal {
-
-// Shared by the kinds' conversions and readers.
-
-// `text` without a leading "+", which the standard conversions refuse; "+-1" keeps it.
-std::string_view WithoutPlus(std::string_view text);
-// The detail for a from_chars `result` over `digits` (`text` without its "+"):
-//   ParseInt: parsing "9k": invalid syntax
-MaybeError ConversionDetail(std::string_view conversion, std::string_view text,
-                            std::string_view digits, std::from_chars_result result);
-// Owns a new flag that takes a value, with `value` already holding its default.
-Flag& DefineValueFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
-                      std::string_view usage, std::unique_ptr<FlagValue> value);
-// The command's flag `name`, or the program stops.
-const Flag& FlagToRead(Command& cmd, std::string_view name);
-[[noreturn]] void WrongKind(const Flag& flag, std::string_view kind);
-
-template <typename Value>
-const Value& ValueToRead(Command& cmd, std::string_view name, std::string_view kind) {
-  const Flag& flag = FlagToRead(cmd, name);
-  const auto* value = dynamic_cast<const Value*>(flag.value.get());
-  if (value == nullptr) WrongKind(flag, kind);
-  return *value;
-}
-
-}  // namespace internal
 
 }  // namespace wavecast::cmdline

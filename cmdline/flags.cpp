@@ -61,6 +61,7 @@ bool FlagSet::AddIfAbsent(Flag& flag) {
   }
   byName_.insert(byName_.begin() + index, &flag);
   ordered_.push_back(&flag);
+  ++revision_;
   return true;
 }
 
@@ -75,6 +76,23 @@ Flag& FlagSet::Own(std::unique_ptr<Flag> flag) {
   if (owned_.empty()) owned_.reserve(kFirstCapacity);
   owned_.push_back(std::move(flag));
   return ref;
+}
+
+void FlagSet::Remove(const Flag& flag) {
+  auto same = [&flag](const Flag* f) { return f == &flag; };
+  std::erase_if(byName_, same);
+  std::erase_if(ordered_, same);
+  std::erase_if(owned_, [&flag](const std::unique_ptr<Flag>& f) { return f.get() == &flag; });
+  ++revision_;
+}
+
+void FlagSet::Reset() {
+  for (Flag* flag : ordered_) {
+    flag->value->Reset(flag->defValue);
+    flag->changed = false;
+    flag->assignedInParse = 0;
+  }
+  positional_.clear();
 }
 
 Flag* FlagSet::Lookup(std::string_view name) const {

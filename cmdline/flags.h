@@ -34,6 +34,10 @@ class FlagValue {
   virtual bool Repeatable() const { return false; }
   // A repeatable value's later occurrences within one parse: adds `text` to the value.
   virtual MaybeError Append(std::string_view text) { return Set(text); }
+  // Puts the value back at its default, as a new run starts; `defaultText` is the flag's
+  // defValue, the text form the value had when the flag was defined. Setting that text again
+  // does it for a kind whose text form reads back; a kind whose does not overrides this.
+  virtual void Reset(std::string_view defaultText) { (void)Set(defaultText); }
   // The flag given without a value: sets `noValueDefault`, or a repeatable value adds it after
   // the first occurrence of the parse. A count adds one instead.
   virtual MaybeError SetWithoutValue(std::string_view noValueDefault, bool firstInParse) {
@@ -139,6 +143,11 @@ class FlagSet {
   bool AddIfAbsent(Flag& flag);
   // Takes ownership of a new flag and adds it.
   Flag& Own(std::unique_ptr<Flag> flag);
+  // Takes the flag out of the set, and destroys it when the set owns it.
+  void Remove(const Flag& flag);
+  // Puts every flag of the set back as it was defined: its value at the default (its bound
+  // variable too) and its changed mark cleared; and forgets the positional arguments.
+  void Reset();
 
   Flag* Lookup(std::string_view name) const;
   // `shorthand` must be at most one byte; the empty text finds nothing.
@@ -153,6 +162,9 @@ class FlagSet {
   const std::vector<std::string>& Positional() const { return positional_; }
   std::size_t NArg() const { return positional_.size(); }
 
+  // Counts the additions and removals of flags: an unchanged revision means an unchanged set.
+  std::size_t Revision() const { return revision_; }
+
  private:
   friend MaybeError ParseArguments(FlagSet& set, const std::vector<std::string>& args);
 
@@ -163,6 +175,7 @@ class FlagSet {
   std::vector<Flag*> ordered_;
   std::vector<std::string> positional_;
   std::vector<std::unique_ptr<Flag>> owned_;
+  std::size_t revision_ = 0;
 };
 
 // Defines a boolean flag in `set`, its value in `storage` (shared by several flags) or in

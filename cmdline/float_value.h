@@ -1,6 +1,6 @@
 // The floating-point flag kind, its define function and its reader. It lives apart from the
-// other kinds because the standard library's floating-point conversion brings start-up work of
-// its own into every program that links it; a program without a float flag does not pay.
+// other kinds because the conversions of a double, from text and to its shortest text, add some
+// 180 KB to a static program; a program without a float flag does not pay for them.
 #pragma once
 
 #include <string>

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/command_flags_internal.h"
+#include "wavecast/cmdline/help_internal.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/output.h"
 #include "wavecast/cmdline/text.h"
@@ -89,7 +91,7 @@ MaybeError HelpAction(Command& helpCmd, const Args& words) {
   Resolution found = ResolveCommand(root, words);
   if (found.error) {
     PrintF(helpCmd, "Unknown help topic %s\n", {QuoteWordList(words)});
-    CheckFatal(PrintUsage(root));
+    CheckFatal(helpCmd, PrintUsage(root));
   } else {
     AttachHelp(*found.command);
     PrintHelp(*found.command);

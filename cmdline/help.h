@@ -1,6 +1,5 @@
 // Help and usage output: the help text (description, then usage text) and the usage text
-// (use lines, aliases, subcommands, flag tables) of a command, rendered afresh from the tree;
-// and the layer's `help` command.
+// (use lines, aliases, subcommands, flag tables) of a command, rendered afresh from the tree.
 #pragma once
 
 #include <string>
@@ -29,9 +28,5 @@ MaybeError PrintUsage(const Command& cmd);
 
 // The usage text rendered into memory: what PrintUsage writes, without writing it anywhere.
 std::string UsageText(const Command& cmd);
-
-// Makes the root's help command once and (re)appends it at the end of the root's subcommands;
-// does nothing for a root without subcommands.
-void AddHelpCommand(Command& root);
 
 }  // namespace wavecast::cmdline

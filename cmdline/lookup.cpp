@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "wavecast/cmdline/arg_rules.h"
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/flag_suggestions.h"
 #include "wavecast/cmdline/text.h"
 #include "wavecast/cmdline/word.h"
 

@@ -1,6 +1,7 @@
 // Command lookup: turns an argument list into the selected command and the arguments left for
-// it, before any flag is parsed; the suggestions for an unknown command word; the full use line;
-// and the two argument rules that the layer's own commands carry.
+// it, before any flag is parsed; the suggestions for an unknown command word; and the full use
+// line. The argument rules that lookup's default check stands beside are in arg_rules.h, the
+// suggestions for an unknown flag, which compare names as these do, in flag_suggestions.h.
 #pragma once
 
 #include <cstddef>
@@ -37,20 +38,6 @@ Resolution ResolveCommand(Command& root, const Args& args);
 //   suggested)
 std::vector<std::string> SuggestCommands(Command& cmd, std::string_view typed);
 
-// The flags `cmd` sees whose long names (or --no- forms of negatable booleans, right after the
-// name) are within its suggestion threshold of `typed` or start with it, as SuggestCommands
-// compares; in name order, written with their dashes. Hidden and deprecated flags are never
-// suggested:
-//   prot -> --port    no-ak -> --no-ack
-std::vector<std::string> SuggestFlags(Command& cmd, std::string_view typed);
-
-// A flag-error hook that ends an unknown long flag's message with SuggestFlags' block, as an
-// unknown command's message ends; other failures, shorthands' included, pass unchanged. Set on
-// the root, it serves every command:
-//   root.flagErrorHook = SuggestSimilarFlags;
-//   serve --prot 1 -> unknown flag: --prot\n\nDid you mean this?\n\t--port\n
-Error SuggestSimilarFlags(Command& cmd, Error error);
-
 // The block that an unknown name's message ends with, empty for no names:
 //   {"--port"} -> "\n\nDid you mean this?\n\t--port\n"
 std::string SuggestionBlock(const std::vector<std::string>& names);
@@ -62,25 +49,5 @@ std::size_t EditDistance(std::string_view a, std::string_view b);
 // has a visible flag, flags in use line is on and the line has no "[flags]" yet:
 //   wavecast help [command] [flags]
 std::string FullUseLine(const Command& cmd);
-
-// Argument rules, each with the message it refuses with:
-//   NoArgs()          unknown command %q for %q            (the first argument, the command path)
-//   MinimumArgs(n)    requires at least %d arg(s), only received %d
-//   ExactArgs(n)      accepts %d arg(s), received %d
-//   MaximumArgs(n)    accepts at most %d arg(s), received %d
-//   RangeArgs(n, m)   accepts between %d and %d arg(s), received %d
-//   OnlyValidArgs()   invalid argument %q for %q           (the first argument that is not one of
-//                                                           the command's valid arguments, the
-//                                                           command path)
-ArgRule NoArgs();
-ArgRule MinimumArgs(std::size_t n);
-ArgRule ExactArgs(std::size_t n);
-ArgRule MaximumArgs(std::size_t n);
-ArgRule RangeArgs(std::size_t n, std::size_t m);
-ArgRule OnlyValidArgs();
-
-// All of `rules`, in order; the first refusal wins:
-//   MatchAll({OnlyValidArgs(), ExactArgs(1)})
-ArgRule MatchAll(std::vector<ArgRule> rules);
 
 }  // namespace wavecast::cmdline

@@ -3,8 +3,13 @@
 #include <vector>
 
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/command_flags_internal.h"
 #include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/completion.h"
+#include "wavecast/cmdline/help_internal.h"
 #include "wavecast/cmdline/lookup.h"
+#include "wavecast/cmdline/manpage_internal.h"
+#include "wavecast/cmdline/run_marks.h"
 #include "wavecast/cmdline/text.h"
 
 namespace wavecast::cmdline {
@@ -82,13 +87,21 @@ void AppendCommand(const Command& cmd, std::string& page) {
   }
 }
 
+// The help flag on `cmd` and every command below it that the page lists.
+void AttachHelpBelow(Command& cmd) {
+  AttachHelp(cmd);
+  for (Command* sub : Subcommands(cmd)) {
+    if (IsOffered(*sub)) AttachHelpBelow(*sub);
+  }
+}
+
 }  // namespace
 
 void PrepareManPage(Command& root) {
-  AttachHelp(root);
-  for (Command* sub : Subcommands(root)) {
-    if (IsOffered(*sub)) PrepareManPage(*sub);
-  }
+  StartFromDefinition(root);
+  AddHelpCommand(root);
+  AddCompletionCommand(root);
+  AttachHelpBelow(root);
 }
 
 std::string RoffEscape(std::string_view text) {

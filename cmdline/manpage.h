@@ -6,7 +6,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "wavecast/cmdline/command.h"
 
@@ -21,23 +20,14 @@ struct ManPageInfo {
   std::string description{};
 };
 
-// Attaches the help flag to the root and to every command below it that the page lists, as the
+// Completes the tree with the layer's own commands (`help`, `completion`), as a run does, and
+// attaches the help flag to the root and to every command below it that the page lists, as the
 // pipeline does to a command before it shows that command's help.
 void PrepareManPage(Command& root);
 
-// The whole page, read from the tree as it is. `root` must already carry the layer's own
-// commands (PrepareRun adds them) and have been prepared with PrepareManPage.
+// The whole page, read from the tree as it is, once PrepareManPage has prepared it:
+//   PrepareManPage(root);
+//   std::string page = RenderManPage(root, {.source = "tool 1.0"});
 std::string RenderManPage(const Command& root, const ManPageInfo& info);
-
-// Text that prints as given, wherever it stands on a roff text line:
-//   a-b -> a\-b     C:\x -> C:\ex     it's -> it\(aqs     `x` -> \(gax\(ga     "x" -> \(dqx\(dq
-//   .x  -> \&.x     (a full stop opens a request only at the start of a line)
-std::string RoffEscape(std::string_view text);
-
-// Help-text paragraphs as roff body text: lines that begin with a tab (commands to type) are
-// set as an indented literal block, an empty line starts a new paragraph, other lines are
-// filled:
-//   "Load it:\n\n\tsource x\n" -> "Load it:\n.PP\n.RS 4\n.nf\nsource x\n.fi\n.RE\n"
-std::string RoffParagraphs(std::string_view text);
 
 }  // namespace wavecast::cmdline

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "wavecast/cmdline/output_internal.h"
+
 namespace wavecast::cmdline {
 
 namespace {
@@ -30,16 +32,26 @@ std::string JoinLine(std::initializer_list<std::string_view> texts) {
 
 OutputStream& OutOrStdout(const Command& cmd) {
   OutputStream* out = Inherited(cmd, &Command::outStream);
-  return out != nullptr ? *out : StdOut();
+  return out != nullptr ? *out : StandardOut(cmd);
 }
 
 OutputStream& OutOrStderr(const Command& cmd) {
   OutputStream* out = Inherited(cmd, &Command::outStream);
-  return out != nullptr ? *out : StdErr();
+  return out != nullptr ? *out : StandardErr(cmd);
 }
 
 OutputStream& ErrOrStderr(const Command& cmd) {
   OutputStream* err = Inherited(cmd, &Command::errStream);
+  return err != nullptr ? *err : StandardErr(cmd);
+}
+
+OutputStream& StandardOut(const Command& cmd) {
+  OutputStream* out = Root(cmd).runOut;
+  return out != nullptr ? *out : StdOut();
+}
+
+OutputStream& StandardErr(const Command& cmd) {
+  OutputStream* err = Root(cmd).runErr;
   return err != nullptr ? *err : StdErr();
 }
 
@@ -95,13 +107,21 @@ namespace {
 
 FatalExit fatalExit = nullptr;
 
+// Writes the report to `err` and ends the process.
+[[noreturn]] void Fatal(OutputStream& err, const Error& error) {
+  (void)err.Write("Error: " + error.text + "\n");
+  if (fatalExit != nullptr) fatalExit(1);
+  std::exit(1);
+}
+
 }  // namespace
 
 void CheckFatal(const MaybeError& error) {
-  if (!error) return;
-  (void)StdErr().Write("Error: " + error->text + "\n");
-  if (fatalExit != nullptr) fatalExit(1);
-  std::exit(1);
+  if (error) Fatal(StdErr(), *error);
+}
+
+void CheckFatal(const Command& cmd, const MaybeError& error) {
+  if (error) Fatal(StandardErr(cmd), *error);
 }
 
 void SetFatalExitForTesting(FatalExit exit) {

@@ -19,6 +19,12 @@ OutputStream& OutOrStdout(const Command& cmd);
 OutputStream& OutOrStderr(const Command& cmd);
 OutputStream& ErrOrStderr(const Command& cmd);
 
+// The standard output and standard error of the run under way on `cmd`'s tree: the streams
+// that the run was given (see Streams in execute.h), else the process's. What a command writes
+// straight to standard output, rather than to its output stream, goes here.
+OutputStream& StandardOut(const Command& cmd);
+OutputStream& StandardErr(const Command& cmd);
+
 // Fills "%s" and "%v" with the next text of `args`; "%%" is one "%".
 //   Format("Run '%v --help' for usage.\n", {"wavecast"}) -> Run 'wavecast --help' for usage.
 std::string Format(std::string_view format, std::initializer_list<std::string_view> args);
@@ -38,13 +44,7 @@ void PrintErrF(const Command& cmd, std::string_view format,
 // Does nothing without an error; otherwise writes "Error: <text>" and a newline to the
 // process's standard error and ends the process with status 1.
 void CheckFatal(const MaybeError& error);
-
-// Test seam: what CheckFatal calls to end the process, std::exit unless replaced (null: back
-// to std::exit). A test that runs many command lines in one process installs a function that
-// leaves by throwing, so that the fatal outcome is recorded and the next run can start. The
-// function must not return; if it does, the process exits all the same. The program itself
-// never calls this.
-using FatalExit = void (*)(int status);
-void SetFatalExitForTesting(FatalExit exit);
+// The same inside a run on `cmd`'s tree: the report goes to the run's standard error.
+void CheckFatal(const Command& cmd, const MaybeError& error);
 
 }  // namespace wavecast::cmdline

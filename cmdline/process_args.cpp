@@ -28,9 +28,12 @@ void CaptureProcessArgs(int argc, char** argv, char** /*envp*/) {
 
 }  // namespace
 
-std::vector<std::string> ProcessArgs() {
-  if (processArgc <= 1) return {};
-  return std::vector<std::string>(processArgv + 1, processArgv + processArgc);
+Args ProcessArgs() {
+  return CommandLineArgs(processArgc, processArgv);
+}
+
+RunResult RunCommandLine(Command& cmd) {
+  return RunCommandLine(cmd, ProcessArgs());
 }
 
 }  // namespace wavecast::cmdline

@@ -1,21 +1,25 @@
-// The process's command-line arguments, as the layer reads them.
+// The process's command-line arguments, read by the layer itself, and the run of them: the
+// library wavecast::cmdline_args (libwavecast-cmdline-args.a), which a program links only when
+// it asks for it, beside wavecast::cmdline.
 //
-// main takes no parameters and calls Execute with none: running the command line is the
-// layer's business, and the program's entry point stays the same for every tree built on it.
-// So the layer takes the arguments itself, from a hook that the C library runs before main and
-// hands them to. glibc does that; a C library that runs such hooks without arguments (musl)
-// would leave the program blind to its command line, so building against one stops with a
-// compile error instead.
+// The arguments come from a hook that the C library runs before main and hands them to, so that
+// a program's main can take no parameters and leave the command line to the layer. glibc does
+// that; a C library that runs such hooks without arguments (musl) would leave the program blind
+// to its command line, so the library builds against glibc only. A program that passes its own
+// arguments, RunCommandLine(root, CommandLineArgs(argc, argv)), needs none of this.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "wavecast/cmdline/command.h"
+#include "wavecast/cmdline/execute.h"
 
 namespace wavecast::cmdline {
 
 // The process's arguments after the program name, each exactly as received; empty before the
 // C library has run the hook (only code that runs ahead of it, in another initialiser, can see
 // that).
-std::vector<std::string> ProcessArgs();
+Args ProcessArgs();
+
+// A whole run of the process's arguments: RunCommandLine(cmd, ProcessArgs()).
+RunResult RunCommandLine(Command& cmd);
 
 }  // namespace wavecast::cmdline

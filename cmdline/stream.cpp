@@ -23,26 +23,14 @@ MaybeError FdStream::Write(std::string_view text) {
   return std::nullopt;
 }
 
-namespace {
-
-OutputStream* outOverride = nullptr;
-OutputStream* errOverride = nullptr;
-
-}  // namespace
-
 OutputStream& StdOut() {
   static FdStream stream(STDOUT_FILENO, "/dev/stdout");
-  return outOverride != nullptr ? *outOverride : stream;
+  return stream;
 }
 
 OutputStream& StdErr() {
   static FdStream stream(STDERR_FILENO, "/dev/stderr");
-  return errOverride != nullptr ? *errOverride : stream;
-}
-
-void SetStandardStreamsForTesting(OutputStream* out, OutputStream* err) {
-  outOverride = out;
-  errOverride = err;
+  return stream;
 }
 
 }  // namespace wavecast::cmdline

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "wavecast/cmdline/flag_values.h"
+#include "wavecast/cmdline/flag_values_internal.h"
 #include "wavecast/cmdline/text.h"
 
 namespace wavecast::cmdline {

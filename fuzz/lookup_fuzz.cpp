@@ -17,8 +17,11 @@
 #include "cli/version.h"
 #include "fuzz/fuzz_input.h"
 #include "wavecast/cmdline/command_flags.h"
-#include "wavecast/cmdline/execute.h"
+#include "wavecast/cmdline/command_flags_internal.h"
+#include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/completion.h"
 #include "wavecast/cmdline/help.h"
+#include "wavecast/cmdline/help_internal.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/text.h"
 
@@ -130,16 +133,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cmdline::AddHelpCommand(root);
   if ((helpFlags & 1) != 0) cmdline::AttachHelp(root);
   if ((helpFlags & 2) != 0) cmdline::AttachHelp(version);
-  cmdline::PreparedRun run = cmdline::PrepareRun(root, args);
+  cmdline::AddCompletionCommand(root);
+  const cmdline::Resolution found = cmdline::InstallRequestCommand(root, args);
   if ((helpFlags & 4) != 0) {
     if (Command* bash = FindPath(root, {"completion", "bash"})) cmdline::AttachHelp(*bash);
   }
-  CheckResolution(root, args, run.found);
+  CheckResolution(root, args, found);
 
   const cmdline::Resolution again = cmdline::ResolveCommand(root, args);
   if ((helpFlags & 4) == 0) {
-    Require(again.command == run.found.command && again.remaining == run.found.remaining &&
-                again.error.has_value() == run.found.error.has_value(),
+    Require(again.command == found.command && again.remaining == found.remaining &&
+                again.error.has_value() == found.error.has_value(),
             "a second lookup disagrees with the run's");
   }
   CheckResolution(root, args, again);

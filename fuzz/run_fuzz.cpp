@@ -1,7 +1,6 @@
 // A whole run of the command line, as `Execute` makes it, on a fresh program tree for every
-// input (runs leave marks, the shared descriptions switch and the added commands on the tree),
-// with standard output and standard error captured in memory or failing every write, and the
-// process-ending path of the fatal report turned into a recorded outcome.
+// input, with standard output and standard error captured in memory or failing every write, and
+// the process-ending path of the fatal report turned into a recorded outcome.
 //
 // The first byte sets the scene; the rest is the argument list:
 //   bits 0-2  BASH_COMP_DEBUG_FILE: 0 unset, 1 empty, 2 a scratch file, 3 a scratch folder,
@@ -14,7 +13,7 @@
 // usage text and an empty line after any other, and ends with status 1; a completion request
 // answers with its directive line last, below 64, with only candidates that begin with the word
 // being completed, and says so on standard error; help and usage texts end in exactly one line
-// break; the same input gives the same outputs on a second fresh tree.
+// break; the same input gives the same outputs on a tree that has run every input before it.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -33,6 +32,7 @@
 #include "wavecast/cmdline/execute.h"
 #include "wavecast/cmdline/help.h"
 #include "wavecast/cmdline/output.h"
+#include "wavecast/cmdline/output_internal.h"
 #include "wavecast/cmdline/stream.h"
 
 namespace wavecast::fuzz {
@@ -121,22 +121,25 @@ void CheckRendering(Command& cmd, Outcome& outcome) {
     CheckRendering(*sub, outcome);
 }
 
-Outcome Run(std::uint8_t scene, const Args& args) {
+// The program's tree.
+struct Tree {
   Command root = cli::NewRootCommand();
   Command version = cli::NewVersionCommand();
-  cmdline::AddCommand(root, {&version});
+  Tree() { cmdline::AddCommand(root, {&version}); }
+};
 
+Outcome Run(std::uint8_t scene, const Args& args, Command& root) {
   cmdline::StringStream out, err;
   FailingStream failingOut("/dev/stdout"), failingErr("/dev/stderr");
   cmdline::OutputStream* outStream =
       (scene & 32) != 0 ? static_cast<cmdline::OutputStream*>(&failingOut) : &out;
   cmdline::OutputStream* errStream =
       (scene & 64) != 0 ? static_cast<cmdline::OutputStream*>(&failingErr) : &err;
-  cmdline::SetStandardStreamsForTesting(outStream, errStream);
 
   Outcome outcome;
   try {
-    const cmdline::RunResult result = cmdline::RunCommandLine(root, args);
+    const cmdline::RunResult result =
+        cmdline::RunCommandLine(root, args, {.out = outStream, .err = errStream});
     outcome.request = result.command != nullptr && cmdline::IsRequestCommand(*result.command);
     if (result.error) {
       // What Execute does next, short of ending the process.
@@ -145,13 +148,12 @@ Outcome Run(std::uint8_t scene, const Args& args) {
       outcome.errorKind = result.error->kind;
       Require(cmdline::ExitStatus(result) == 1, "a failure that does not end with status 1",
               result.error->text);
-      (void)cmdline::StdOut().Write(result.error->text + "\n");
+      (void)outStream->Write(result.error->text + "\n");
     }
   } catch (const FatalExit& fatal) {
     Require(fatal.status == 1, "fatal exit status");
     outcome.kind = Outcome::Kind::kFatal;
   }
-  cmdline::SetStandardStreamsForTesting(nullptr, nullptr);
   outcome.out = out.str();
   outcome.err = err.str();
   CheckRendering(root, outcome);
@@ -299,11 +301,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t scene = data[0];
   const wavecast::cmdline::Args args = SplitArgs(AsText(data + 1, size - 1));
   SetScene(scene);
-  const Outcome first = Run(scene, args);
+  Tree fresh;
+  const Outcome first = Run(scene, args, fresh.root);
   Check(scene, args, first);
-  const Outcome second = Run(scene, args);
+  // One tree for every input: what the runs before left on it must not show.
+  static Tree& reused = *new Tree;
+  const Outcome second = Run(scene, args, reused.root);
   Require(second.kind == first.kind && second.out == first.out && second.err == first.err,
-          "a second run on a fresh tree differs", first.out + first.err);
+          "a run on a tree that has run before differs from one on a fresh tree",
+          first.out + first.err);
   // The scratch debug file only grows; keep it small.
   unlink((ScratchDir() + "/debug.log").c_str());
   return 0;

@@ -3,7 +3,7 @@
 // each rule. Parsing the same words twice ends the same way with the same values (a list flag
 // and a count start afresh in each parse); the positional arguments keep the input's order; a
 // failure is of one of the parser's kinds and names what the input holds; a group's refusal
-// names flags as they were given.
+// names flags as they were given; and a reset, as a new run starts, puts every flag back.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "fuzz/parse_failure.h"
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/command_flags_internal.h"
 #include "wavecast/cmdline/flag_groups.h"
 #include "wavecast/cmdline/flag_values.h"
 #include "wavecast/cmdline/flags.h"
@@ -137,5 +138,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       outcome += "\n" + arg;
   }
   Require(outcomes[0] == outcomes[1], "a second parse ends differently", outcomes[1]);
+  // As the next run starts: every flag back at its default and not given, whatever the parses
+  // left (a count, a negation, a failed value).
+  cmdline::ResetCommandFlags(cmd);
+  for (const cmdline::Flag* flag : cmdline::ComposeFlagSet(cmd).Enumerate()) {
+    Require(!flag->changed && flag->value->String() == flag->defValue,
+            "a reset leaves a flag as the parses left it", flag->name);
+  }
   return 0;
 }

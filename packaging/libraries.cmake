@@ -4,11 +4,23 @@
 # pkg-config file per library. All of it is the `development` component, which the Debian
 # package build turns into the development package.
 set(cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/wavecast)
-install(TARGETS wavecast_logging wavecast_cmdline wavecast_runtime wavecast_runtime_archive
+set(libraries logging cmdline)
+set(library_targets wavecast_logging wavecast_cmdline wavecast_runtime wavecast_runtime_archive)
+if(TARGET wavecast_cmdline_args)
+  list(APPEND libraries cmdline-args)
+  list(APPEND library_targets wavecast_cmdline_args)
+endif()
+install(TARGETS ${library_targets}
         EXPORT wavecast
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
         FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The build's one list of installed headers, by the names programs include them, for the
+# install and package tests.
+get_property(installed_headers GLOBAL PROPERTY WAVECAST_INSTALLED_HEADERS)
+list(SORT installed_headers)
+list(JOIN installed_headers "\n" installed_headers)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/installed_headers.txt CONTENT "${installed_headers}\n")
 install(EXPORT wavecast NAMESPACE wavecast:: FILE wavecastTargets.cmake DESTINATION ${cmake_dir}
         COMPONENT development)
 
@@ -23,7 +35,7 @@ install(FILES wavecastConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/wavecastConfigVer
 # sets only when it runs; so they are written then, with a relative prefix made absolute as the
 # install itself reads it.
 set(pc_dir ${CMAKE_CURRENT_BINARY_DIR}/pkgconfig)
-foreach(library cmdline logging)
+foreach(library IN LISTS libraries)
   set(pc_template ${CMAKE_CURRENT_SOURCE_DIR}/wavecast-${library}.pc.in)
   install(CODE "
     get_filename_component(prefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)

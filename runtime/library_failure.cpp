@@ -43,6 +43,11 @@ void Fail(const char* kind, const char* detail) noexcept {
 
 }  // namespace wavecast::runtime
 
+// The helpers are libstdc++'s own (the C++ library of g++): with another, such as libc++, whose
+// helpers have other names and live in the same archive as the rest of it, replacing them is
+// not possible, and only the allocator is the runtime's.
+#if defined(__GLIBCXX__)
+
 using wavecast::runtime::Fail;
 
 // NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming): these replace the
@@ -110,3 +115,5 @@ void __throw_bad_function_call() {
 
 }  // namespace std
 // NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)
+
+#endif

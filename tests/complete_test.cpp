@@ -16,6 +16,7 @@
 #include "tests/text_value.h"
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/help.h"
+#include "wavecast/cmdline/help_internal.h"
 
 namespace wavecast::cmdline {
 namespace {

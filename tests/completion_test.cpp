@@ -10,8 +10,10 @@
 
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/completion_internal.h"
 #include "wavecast/cmdline/execute.h"
 #include "wavecast/cmdline/help.h"
+#include "wavecast/cmdline/help_internal.h"
 
 namespace wavecast::cmdline {
 namespace {

@@ -6,11 +6,11 @@
 
 #include <string>
 
+#include "wavecast/cmdline/arg_rules.h"
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/execute.h"
 #include "wavecast/cmdline/flag_values.h"
-#include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/stream.h"
 
 namespace wavecast::cmdline {

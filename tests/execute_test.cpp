@@ -10,11 +10,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "wavecast/cmdline/arg_rules.h"
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/output.h"
+#include "wavecast/cmdline/output_internal.h"
 #include "wavecast/cmdline/stream.h"
 
 namespace wavecast::cmdline {
@@ -263,6 +266,165 @@ TEST(RunCommandLineTest, FlagErrorsPassThroughTheNearestHook) {
   EXPECT_EQ(result.error->text, "wrapped: " + kBogus);
   EXPECT_EQ(t.err.str(), "Error: wrapped: " + kBogus + "\n");
   EXPECT_EQ(t.out.str(), kVersionUsage + "\n");
+}
+
+class FailingStream final : public OutputStream {
+ public:
+  MaybeError Write(std::string_view) override { return Error{"disk full"}; }
+};
+
+// A program's tree without streams of its own: what its runs print goes to the run's streams.
+struct PlainTree {
+  Command root{.use = "tool"};
+  Command say{.use = "say", .shortDesc = "Say the words"};
+  Command quiet{.use = "quiet", .shortDesc = "Say nothing", .argRule = NoArgs()};
+
+  PlainTree() {
+    say.action = [](Command& cmd, const Args& words) -> MaybeError {
+      for (const std::string& word : words)
+        Print(cmd, word + "\n");
+      return std::nullopt;
+    };
+    quiet.action = [](Command& cmd, const Args&) -> MaybeError {
+      return StandardOut(cmd).Write("(straight to standard output)\n");
+    };
+    AddCommand(root, {&say, &quiet});
+  }
+};
+
+TEST(RunTest, AShellReadsTheOutputOfRequestsAndScriptsWhateverTheirOutcome) {
+  struct Row {
+    Args args;
+    bool readByShell;
+  };
+  const Row rows[] = {
+      {{"__complete", ""}, true},
+      {{"__completeNoDesc", "s"}, true},
+      {{"__complete"}, true},  // its argument rule fails, but the answer is still the shell's
+      {{"completion", "bash"}, true},
+      {{"completion", "zsh", "extra"}, true},
+      {{"completion"}, false},
+      {{"say", "__complete"}, false},
+      {{"sya"}, false},
+      {{}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.args));
+    PlainTree t;
+    StringStream out;
+    StringStream err;
+    PreparedRun run = PrepareRun(t.root, row.args, {.out = &out, .err = &err});
+    EXPECT_EQ(run.OutputReadByShell(), row.readByShell);
+    EXPECT_EQ(out.str() + err.str(), "") << "nothing is written before the run is finished";
+    run.Finish();
+    EXPECT_NE(out.str() + err.str(), "");
+  }
+}
+
+TEST(RunTest, WritesToItsStreamsInsteadOfTheProcesss) {
+  struct Row {
+    Args args;
+    std::string out;  // the beginning of standard output, for a script
+    std::string err;
+  };
+  const Row rows[] = {
+      {{"say", "a", "b"}, "", "a\nb\n"},  // print writes to standard error by default
+      {{"quiet"}, "(straight to standard output)\n", ""},
+      {{"sya"},
+       "",
+       "Error: unknown command \"sya\" for \"tool\"\n\nDid you mean this?\n\tsay\n\n"
+       "Run 'tool --help' for usage.\n"},
+      {{"quiet", "x"},
+       "",
+       "Error: unknown command \"x\" for \"tool quiet\"\nUsage:\n  tool quiet [flags]\n\nFlags:\n"
+       "  -h, --help   help for quiet\n\n"},
+      {{"__complete", "q"},
+       "quiet\tSay nothing\n:4\n",
+       "Completion ended with directive: ShellCompDirectiveNoFileComp\n"},
+      {{"completion", "fish", "--no-descriptions"}, "# fish completion for tool", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.args));
+    PlainTree t;
+    StringStream out;
+    StringStream err;
+    RunCommandLine(t.root, row.args, {.out = &out, .err = &err});
+    EXPECT_EQ(row.args[0] == "completion" ? out.str().substr(0, row.out.size()) : out.str(),
+              row.out);
+    EXPECT_EQ(err.str(), row.err);
+    // Once the run is over, the process's streams are the defaults again.
+    EXPECT_EQ(&StandardOut(t.say), &StdOut());
+    EXPECT_EQ(&StandardErr(t.say), &StdErr());
+  }
+}
+
+// A run's fatal report goes to the run's standard error, as the process's would.
+TEST(RunTest, FatalReportGoesToTheRunsStandardError) {
+  struct Exited {};
+  SetFatalExitForTesting([](int) { throw Exited{}; });
+  PlainTree t;
+  StringStream out;
+  FailingStream failing;
+  t.root.outStream = &failing;  // the unknown topic's usage text cannot be written
+  StringStream err;
+  EXPECT_THROW(RunCommandLine(t.root, {"help", "x"}, {.out = &out, .err = &err}), Exited);
+  SetFatalExitForTesting(nullptr);
+  EXPECT_EQ(err.str(), "disk full\nError: disk full\n");
+}
+
+// A root without subcommands takes every word as an argument, also in the lookup that the
+// request command is installed for.
+TEST(RunTest, ARootWithoutSubcommandsTakesCommandWordsAsArguments) {
+  Args seen;
+  Command root{.use = "echo", .action = [&seen](Command&, const Args& args) -> MaybeError {
+                 seen = args;
+                 return std::nullopt;
+               }};
+  StringStream out;
+  StringStream err;
+  const RunResult result = RunCommandLine(root, {"a", "b"}, {.out = &out, .err = &err});
+  EXPECT_EQ(result.command, &root);
+  EXPECT_FALSE(result.error.has_value());
+  EXPECT_EQ(seen, (Args{"a", "b"}));
+  EXPECT_EQ(err.str(), "");
+  EXPECT_TRUE(root.subcommands.empty());
+}
+
+TEST(RunDeathTest, FinishedOnceAndOneAtATime) {
+  EXPECT_DEATH(
+      {
+        PlainTree t;
+        PreparedRun run = PrepareRun(t.root, {"say"});
+        run.Finish();
+        run.Finish();
+      },
+      "a run is finished once");
+  EXPECT_DEATH(
+      {
+        PlainTree t;
+        PreparedRun first = PrepareRun(t.root, {"say"});
+        PreparedRun second = PrepareRun(t.say, {"say"});
+      },
+      "a run is already under way on this tree");
+}
+
+TEST(RunTest, AMovedRunIsTheSameRun) {
+  PlainTree t;
+  StringStream out;
+  StringStream err;
+  PreparedRun prepared = PrepareRun(t.root, {"quiet"}, {.out = &out, .err = &err});
+  PreparedRun moved = std::move(prepared);
+  EXPECT_EQ(moved.Finish().command, &t.quiet);
+  EXPECT_EQ(out.str(), "(straight to standard output)\n");
+}
+
+TEST(CommandLineArgsTest, TheWordsAfterTheProgramName) {
+  const char* const none[] = {nullptr};
+  const char* const program[] = {"tool", nullptr};
+  const char* const words[] = {"tool", "a", "", "-x", nullptr};
+  EXPECT_EQ(CommandLineArgs(0, none), Args{});
+  EXPECT_EQ(CommandLineArgs(1, program), Args{});
+  EXPECT_EQ(CommandLineArgs(4, words), (Args{"a", "", "-x"}));
 }
 
 TEST(StreamTest, NearestAncestorsStreamElseTheDefault) {

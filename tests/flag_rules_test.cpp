@@ -11,15 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "wavecast/cmdline/arg_rules.h"
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/complete.h"
 #include "wavecast/cmdline/execute.h"
 #include "wavecast/cmdline/flag_groups.h"
+#include "wavecast/cmdline/flag_suggestions.h"
 #include "wavecast/cmdline/flag_values.h"
 #include "wavecast/cmdline/float_value.h"
 #include "wavecast/cmdline/help.h"
-#include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/stream.h"
 #include "wavecast/cmdline/text.h"
 #include "wavecast/cmdline/value_checks.h"
@@ -100,7 +101,7 @@ struct Tree {
     return result.error ? result.error->text : ran;
   }
 
-  // Sets the help flag, which then stays set: a tree that showed help completes nothing more.
+  // What the command's help printed, after the output of the runs before.
   std::string Help(const Args& path) {
     Run([&] {
       Args args = path;
@@ -166,8 +167,10 @@ TEST(CountFlagTest, EachParseCountsAfreshAndCompletionOffersItAgain) {
   EXPECT_EQ(tree.Run({"send", "--as=a", "-vv"}), "send v=2 ack=false");
   EXPECT_EQ(tree.Run({"send", "--as=a", "-vv"}), "send v=2 ack=false");
   EXPECT_EQ(tree.Complete({"send", "-vv"}, "--v"), "--verbose :4");
-  // --as was given in the runs before; the count stays on offer.
-  EXPECT_EQ(tree.Complete({"send", "-vv"}, "-"), "--verbose -v --ack --no-ack -a --help -h :4");
+  // The count stays on offer once given; --as, given in the runs before, is offered again, as
+  // each run starts from the tree as defined.
+  EXPECT_EQ(tree.Complete({"send", "-vv"}, "-"),
+            "--verbose -v --ack --no-ack -a --as --help -h :4");
 }
 
 TEST(NegatableFlagTest, NoNameSetsFalseAndTheLastWins) {

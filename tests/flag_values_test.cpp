@@ -4,14 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/command_flags_internal.h"
+#include "wavecast/cmdline/flag_values_internal.h"
 #include "wavecast/cmdline/float_value.h"
 #include "wavecast/cmdline/text.h"
 
@@ -70,6 +79,22 @@ TEST(FlagValueTest, ConversionsAndTextForms) {
       {"float", makeFloat, "1,5", "7", refusedFloat + R"("1,5": invalid syntax)"},
       {"float", makeFloat, "", "7", refusedFloat + R"("": invalid syntax)"},
       {"float", makeFloat, "1.5x", "7", refusedFloat + R"("1.5x": invalid syntax)"},
+      {"float", makeFloat, "5.", "5", ""},
+      {"float", makeFloat, "-.5e1", "-5", ""},
+      {"float", makeFloat, "1e", "7", refusedFloat + R"("1e": invalid syntax)"},
+      {"float", makeFloat, "Infinity", "inf", ""},
+      {"float", makeFloat, "-nan(x1_)", "-nan", ""},
+      {"float", makeFloat, "infinit", "7", refusedFloat + R"("infinit": invalid syntax)"},
+      {"float", makeFloat, "0x1p3", "7", refusedFloat + R"("0x1p3": invalid syntax)"},
+      {"float", makeFloat, "1e999x", "7", refusedFloat + R"("1e999x": value out of range)"},
+      {"float", makeFloat, "1e-400", "7", refusedFloat + R"("1e-400": value out of range)"},
+      {"float", makeFloat, "0e99999", "0", ""},
+      {"float", makeFloat, "2.4703282292062328e-324", "5e-324", ""},
+      {"float", makeFloat, "2.4703282292062327e-324", "7",
+       refusedFloat + R"("2.4703282292062327e-324": value out of range)"},
+      {"float", makeFloat, "1.7976931348623159e308", "7",
+       refusedFloat + R"("1.7976931348623159e308": value out of range)"},
+      {"float", makeFloat, "9007199254740993.000000000000000000001", "9007199254740994", ""},
       {"string", makeString, "", "", ""},
       {"string", makeString, "a b=c,d", "a b=c,d", ""},
       {"choice", makeChoice, "warn", "warn", ""},
@@ -273,6 +298,69 @@ TEST(FlagReadersDeathTest, MisuseStopsTheProgram) {
   // The file flag lives on the root: the child's flags are not the root's.
   EXPECT_DEATH(GetInt(tree.root, "port"), "flag accessed but not defined: port");
 }
+
+#if defined(__cpp_lib_to_chars)
+// The float kind converts as std::from_chars does, which the standard library may lack (libc++
+// 14 has no floating-point from_chars): where it has it, both agree on edge cases and on texts
+// generated from a fixed seed, in the value (bit for bit) and in the refusal.
+TEST(FloatValueTest, ConvertsAsTheStandardConversion) {
+  std::vector<std::string> texts = {"1e1000000000000000",
+                                    "-1e-1000000000000000",
+                                    std::string(400, '0') + "1e-400",
+                                    "1" + std::string(400, '0') + "e-400",
+                                    "0." + std::string(330, '0') + "1",
+                                    "4.9406564584124654e-324",
+                                    "2.2250738585072011e-308",
+                                    "1.7976931348623158e308",
+                                    "nan()",
+                                    "nan(",
+                                    "NaN(a",
+                                    "INFINITY",
+                                    "-",
+                                    ".",
+                                    "-.",
+                                    ".e1",
+                                    "1e+",
+                                    "1e-5x"};
+  std::mt19937_64 random(24);
+  const std::string alphabet = "0123456789000.eE+-infatyINFATYnN()_x ";
+  for (int i = 0; i < 200000; ++i) {
+    std::string text;
+    for (std::size_t n = random() % 14; n > 0; --n)
+      text += alphabet[random() % alphabet.size()];
+    texts.push_back(std::move(text));
+  }
+  for (int i = 0; i < 100000; ++i) {
+    const auto printed = std::bit_cast<double>(static_cast<std::uint64_t>(random()));
+    char buffer[64];
+    const int precision = 1 + static_cast<int>(random() % 20);
+    std::snprintf(buffer, sizeof buffer, i % 2 == 0 ? "%.*e" : "%.*g", precision, printed);
+    texts.emplace_back(buffer);
+  }
+  std::vector<std::string> differ;
+  for (const std::string& text : texts) {
+    FloatValue value(nullptr, 7);
+    const std::string detail = TextOf(value.Set(text));
+    const std::string_view digits = internal::WithoutPlus(text);
+    double standard = 7;
+    const std::from_chars_result result =
+        std::from_chars(digits.data(), digits.data() + digits.size(), standard);
+    std::string want;
+    if (result.ec == std::errc::result_out_of_range) {
+      want = "ParseFloat: parsing " + Quote(text) + ": value out of range";
+    } else if (result.ec != std::errc() || result.ptr != digits.data() + digits.size()) {
+      want = "ParseFloat: parsing " + Quote(text) + ": invalid syntax";
+    }
+    const double converted = value.Get();
+    const bool sameValue =
+        std::isnan(standard)
+            ? std::isnan(converted) && std::signbit(standard) == std::signbit(converted)
+            : std::bit_cast<std::uint64_t>(standard) == std::bit_cast<std::uint64_t>(converted);
+    if (detail != want || (want.empty() && !sameValue)) differ.push_back(text);
+  }
+  EXPECT_EQ(differ, std::vector<std::string>{});
+}
+#endif
 
 }  // namespace
 }  // namespace wavecast::cmdline

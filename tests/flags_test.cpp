@@ -15,6 +15,7 @@
 #include "tests/text_value.h"
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/command_flags_internal.h"
 #include "wavecast/cmdline/text.h"
 
 namespace wavecast::cmdline {

@@ -13,11 +13,13 @@
 
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/command_flags_internal.h"
 #include "wavecast/cmdline/complete.h"
 #include "wavecast/cmdline/execute.h"
 #include "wavecast/cmdline/flag_values.h"
 #include "wavecast/cmdline/flags.h"
 #include "wavecast/cmdline/float_value.h"
+#include "wavecast/cmdline/help_internal.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/stream.h"
 

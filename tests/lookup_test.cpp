@@ -11,11 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "wavecast/cmdline/arg_rules.h"
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/command_flags_internal.h"
 #include "wavecast/cmdline/flag_values.h"
 #include "wavecast/cmdline/flags.h"
 #include "wavecast/cmdline/help.h"
+#include "wavecast/cmdline/help_internal.h"
 
 namespace wavecast::cmdline {
 namespace {

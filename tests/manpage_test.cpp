@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "program/golden.h"
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/flags.h"
+#include "wavecast/cmdline/manpage_internal.h"
 
 namespace wavecast::cmdline {
 namespace {
@@ -87,84 +89,13 @@ struct Tree {
   }
 };
 
+// The page of a small tree, the layer's own commands included, whole (golden/manpage_tool.txt).
 TEST(RenderManPage, WholePageOfASmallTree) {
   Tree tree;
   PrepareManPage(tree.root);
-  std::string page = RenderManPage(
+  const std::string page = RenderManPage(
       tree.root, {.source = "tool 1.0", .description = "More about it.\n\nAnd more."});
-  EXPECT_EQ(page,
-            ".\\\" Rendered from the command tree at build time: edit the commands, not this.\n"
-            ".TH TOOL 1 \"\" \"tool 1.0\" \"User Commands\"\n"
-            ".SH NAME\n"
-            "tool \\- Run the tool\n"
-            ".SH SYNOPSIS\n"
-            "\\fBtool\\fR [flags]\n"
-            ".br\n"
-            "\\fBtool\\fR [command]\n"
-            ".SH DESCRIPTION\n"
-            "Run the tool\n"
-            ".PP\n"
-            "More about it.\n"
-            ".PP\n"
-            "And more.\n"
-            ".SH OPTIONS\n"
-            ".TP\n"
-            "\\fB\\-h\\fR, \\fB\\-\\-help\\fR\n"
-            "help for tool\n"
-            ".SH COMMANDS\n"
-            ".SS \"tool config\"\n"
-            "\\fBtool config\\fR [command]\n"
-            ".PP\n"
-            "Manage settings\n"
-            ".PP\n"
-            "Flags:\n"
-            ".TP\n"
-            "\\fB\\-h\\fR, \\fB\\-\\-help\\fR\n"
-            "help for config\n"
-            ".SS \"tool config get\"\n"
-            "\\fBtool config get\\fR key [flags]\n"
-            ".PP\n"
-            "Read one setting.\n"
-            ".PP\n"
-            "For example:\n"
-            ".PP\n"
-            ".RS 4\n"
-            ".nf\n"
-            "tool config get colour\n"
-            ".fi\n"
-            ".RE\n"
-            ".PP\n"
-            "Aliases: get, g\n"
-            ".PP\n"
-            "Flags:\n"
-            ".TP\n"
-            "\\fB\\-n\\fR, \\fB\\-\\-dry\\-run\\fR\n"
-            "only say what would be read\n"
-            ".TP\n"
-            "\\fB\\-h\\fR, \\fB\\-\\-help\\fR\n"
-            "help for get\n"
-            ".SH \"EXIT STATUS\"\n"
-            ".TP\n"
-            ".B 0\n"
-            "The command ran, or a help text was shown.\n"
-            ".TP\n"
-            ".B 1\n"
-            "The command line was refused (an unknown command, flag or argument) or its output "
-            "could not be written. The error is reported on standard error, and its text is "
-            "repeated on standard output.\n"
-            ".SH ENVIRONMENT\n"
-            ".TP\n"
-            ".B BASH_COMP_DEBUG_FILE\n"
-            "When set and not empty, the completion scripts and the completion requests append "
-            "their debug lines to the file of this name.\n"
-            ".TP\n"
-            ".B TOOL_ACTIVE_HELP\n"
-            "Set to 0, completion answers leave out their active\\-help lines.\n"
-            ".TP\n"
-            ".B CMDLINE_ACTIVE_HELP\n"
-            "Set to 0, completion answers leave out their active\\-help lines, whatever the "
-            "program\\(aqs own variable says; it is shared by every program built on the same "
-            "command\\-line layer.\n");
+  program::ExpectText(program::Golden("manpage_tool"), page, "the page");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "wavecast/cmdline/arg_rules.h"
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/complete.h"
@@ -208,9 +209,7 @@ struct Answer {
 Answer Ask(Command& root, StringStream& out, StringStream& err, const Args& args) {
   StringStream processOut;
   StringStream processErr;
-  SetStandardStreamsForTesting(&processOut, &processErr);
-  RunResult result = RunCommandLine(root, args);
-  SetStandardStreamsForTesting(nullptr, nullptr);
+  RunResult result = RunCommandLine(root, args, {.out = &processOut, .err = &processErr});
   Answer answer{
       .out = out.str() + processOut.str(), .err = err.str() + processErr.str(), .error = {}};
   if (result.error) answer.error = result.error->text;

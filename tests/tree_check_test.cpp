@@ -15,7 +15,7 @@
 #include "wavecast/cmdline/execute.h"
 #include "wavecast/cmdline/flag_groups.h"
 #include "wavecast/cmdline/flag_values.h"
-#include "wavecast/cmdline/help.h"
+#include "wavecast/cmdline/help_internal.h"
 #include "wavecast/cmdline/stream.h"
 
 namespace wavecast::cmdline {

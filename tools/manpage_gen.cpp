@@ -8,7 +8,6 @@
 
 #include "cli/root.h"
 #include "cli/version.h"
-#include "wavecast/cmdline/execute.h"
 #include "wavecast/cmdline/manpage.h"
 
 namespace {
@@ -33,8 +32,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   wavecast::cmdline::Command& root = wavecast::cli::CommandTree();
-  // The layer's own commands join the tree as at the start of every run.
-  wavecast::cmdline::PrepareRun(root, {});
   wavecast::cmdline::PrepareManPage(root);
   std::string page = wavecast::cmdline::RenderManPage(
       root,

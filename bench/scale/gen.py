@@ -29,12 +29,12 @@ HEADER = """\
 #include <string>
 #include <vector>
 
+#include <wavecast/cmdline/arg_rules.h>
 #include <wavecast/cmdline/command.h>
 #include <wavecast/cmdline/command_flags.h>
 #include <wavecast/cmdline/execute.h>
 #include <wavecast/cmdline/flag_values.h>
 #include <wavecast/cmdline/float_value.h>
-#include <wavecast/cmdline/lookup.h>
 #include <wavecast/cmdline/output.h>
 
 namespace cl = wavecast::cmdline;
@@ -174,10 +174,10 @@ def main():
         adds = "".join(f"  AddGroup{g}(root);\n" for g in range(1, groups + 1))
         tree = f"""\
 {declarations}
-int main() {{
+int main(int argc, char** argv) {{
   // Never destroyed, as a program's tree lives until the process ends.
   cl::Command& root = *new cl::Command{{.use = "scale", .shortDesc = "A generated tree"}};
-{adds}  return cl::RunCommandLine(root).error ? 1 : 0;
+{adds}  return cl::RunCommandLine(root, cl::CommandLineArgs(argc, argv)).error ? 1 : 0;
 }}
 """
     else:
@@ -191,11 +191,11 @@ int main() {{
 constexpr cl::DeclaredCommand kGroups[] = {{
 {entries}}};
 
-int main() {{
+int main(int argc, char** argv) {{
   // Never destroyed, as a program's tree lives until the process ends.
   cl::Command& root = *new cl::Command{{
       .use = "scale", .shortDesc = "A generated tree", .declaredSubcommands = kGroups}};
-  return cl::RunCommandLine(root).error ? 1 : 0;
+  return cl::RunCommandLine(root, cl::CommandLineArgs(argc, argv)).error ? 1 : 0;
 }}
 """
     write("main.cpp", header + "\n" + RUN_LEAF + "\n" + tree)

@@ -2,15 +2,11 @@
 // layer's own `help` and `completion` commands (the latter with scripts for all eight shells).
 #include <string>
 
-#include <wavecast/cmdline/command.h>
-#include <wavecast/cmdline/completion.h>
-#include <wavecast/cmdline/execute.h>
-#include <wavecast/cmdline/lookup.h>
-#include <wavecast/cmdline/output.h>
+#include <wavecast/cmdline.h>
 
 namespace cmdline = wavecast::cmdline;
 
-int main() {
+int main(int argc, char** argv) {
   cmdline::Command root{
       .use = "hello",
       .shortDesc = "Greet the world",
@@ -34,5 +30,5 @@ int main() {
   // Completion scripts for all eight shells rather than the default four.
   cmdline::AddCompletionCommand(root, cmdline::kAllShells);
   // Failures are already reported on standard error; the exit status tells the shell.
-  return cmdline::RunCommandLine(root).error ? 1 : 0;
+  return cmdline::ExitStatus(cmdline::RunCommandLine(root, cmdline::CommandLineArgs(argc, argv)));
 }

@@ -1,15 +1,15 @@
 #include "commands.h"
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <variant>
 
+#include <wavecast/cmdline/arg_rules.h>
 #include <wavecast/cmdline/command_flags.h>
 #include <wavecast/cmdline/execute.h>
 #include <wavecast/cmdline/flag_groups.h>
+#include <wavecast/cmdline/flag_suggestions.h>
 #include <wavecast/cmdline/flag_values.h>
-#include <wavecast/cmdline/lookup.h>
 #include <wavecast/cmdline/output.h>
 #include <wavecast/cmdline/value_checks.h>
 
@@ -217,9 +217,8 @@ cl::Command& CommandTree() {
   return tree.root;
 }
 
-void Execute() {
-  const int status = cl::ExitStatus(cl::RunCommandLine(CommandTree()));
-  if (status != 0) std::exit(status);
+int Execute(const cl::Args& args, cl::Streams streams) {
+  return cl::ExitStatus(cl::RunCommandLine(CommandTree(), args, streams));
 }
 
 }  // namespace roomctl

@@ -4,14 +4,17 @@
 #pragma once
 
 #include <wavecast/cmdline/command.h>
+#include <wavecast/cmdline/execute.h>
 
 namespace roomctl {
 
 // The root of the tree, built on the first call; the tree lives until the process ends.
 wavecast::cmdline::Command& CommandTree();
 
-// Runs the process's command line on the tree; on an error, after the layer's report, ends the
-// process with status 2 for a usage error and 1 for roomctl's own failure.
-void Execute();
+// Runs the command line `args` (the words after the program name) on the tree and returns the
+// exit status: 0, 2 after a usage error and 1 after roomctl's own failure, which the layer has
+// reported. `streams` stand in for the process's standard output and standard error, as in a
+// test.
+int Execute(const wavecast::cmdline::Args& args, wavecast::cmdline::Streams streams = {});
 
 }  // namespace roomctl

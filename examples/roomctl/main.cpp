@@ -1,7 +1,8 @@
 // roomctl's entry point.
+#include <wavecast/cmdline/execute.h>
+
 #include "commands.h"
 
-int main() {
-  roomctl::Execute();
-  return 0;
+int main(int argc, char** argv) {
+  return roomctl::Execute(wavecast::cmdline::CommandLineArgs(argc, argv));
 }

@@ -1,8 +1,7 @@
 // roomctl's tree passes the tree check, as a program's own unit test would have it.
 #include <gtest/gtest.h>
 
-#include <wavecast/cmdline/completion.h>
-#include <wavecast/cmdline/help.h>
+#include <wavecast/cmdline/execute.h>
 #include <wavecast/cmdline/tree_check.h>
 
 #include "commands.h"
@@ -15,9 +14,8 @@ TEST(RoomctlTreeTest, HasNoProblem) {
   cl::Command& root = roomctl::CommandTree();
   // Built whole, with what its builders build: the rooms commands and serve's and send's flags.
   EXPECT_EQ(cl::CheckWholeTree(root), "");
-  // Nor with the commands the layer adds at each run.
-  cl::AddHelpCommand(root);
-  cl::AddCompletionCommand(root);
+  // Nor with the commands the layer adds at each run, as a prepared run has them.
+  const cl::PreparedRun run = cl::PrepareRun(root, {});
   EXPECT_EQ(cl::CheckTree(root), "");
 }
 

@@ -1,13 +1,20 @@
 #!/usr/bin/env python3
 """The libraries as `cmake --install` put them into a prefix, used the ways a program uses them.
 
-headers    each installed header, included by the library's name (<wavecast/cmdline/command.h>),
+headers    the installed headers are the build's list of them, and none of the layer's engine
+           (its completion engine, lookup, the pipeline's steps), no `internal` block and no
+           test seam is among them; <wavecast/cmdline.h> includes every header of
+           wavecast::cmdline;
+           each header, included by the library's name (<wavecast/cmdline/command.h>),
            compiles on its own with only the installed include folder and the project's
            warnings as errors, so no installed header needs one that is not installed
 cmake      examples/hello, configured with find_package and nothing but the prefix, builds and
            completes its commands
 pkgconfig  examples/hello built with `pkg-config wavecast-cmdline` completes its commands, and a
            program built with `pkg-config wavecast-logging` writes its console line
+args       a program whose main takes no parameters, linked with wavecast::cmdline_args by
+           find_package and by pkg-config, runs its arguments; libwavecast-cmdline.a and hello,
+           which links wavecast::cmdline alone, hold nothing that reads them
 runtime    a static hello linked with wavecast::runtime answers as the one without it does, and
            holds neither the demangler nor the exception classes that the runtime replaces
 
@@ -15,7 +22,6 @@ Exit status 0 when every check held, 1 when one failed, 77 (skipped) when a tool
 """
 
 import argparse
-import glob
 import os
 import re
 import subprocess
@@ -65,10 +71,27 @@ def built(checker, what, failure):
 
 def check_headers(args, checker, work):
     include = os.path.join(args.prefix, "include")
-    headers = sorted(os.path.relpath(h, include) for h in glob.glob(f"{include}/wavecast/*/*.h"))
+    with open(args.headers) as f:
+        listed = sorted(line.strip() for line in f if line.strip())
+    headers = sorted(os.path.relpath(os.path.join(folder, name), include)
+                     for folder, _, names in os.walk(include) for name in names)
+    checker.check("the installed headers are the build's list", headers, listed)
     checker.check("headers are installed for both libraries",
                   sorted({os.path.dirname(h) for h in headers}),
-                  ["wavecast/cmdline", "wavecast/logging"])
+                  ["wavecast", "wavecast/cmdline", "wavecast/logging"])
+    checker.check("no engine header is installed",
+                  [h for h in headers if re.search(r"/(complete|lookup|\w+_internal)\.h$", h)], [])
+    for header in headers:
+        with open(os.path.join(include, header)) as f:
+            text = f.read()
+        checker.check(f"{header} has no internal block and no test seam",
+                      re.findall(r"namespace \w*internal\b|\w+ForTesting", text), [])
+    with open(os.path.join(include, "wavecast", "cmdline.h")) as f:
+        umbrella = re.findall(r'^#include ["<](.*)[">]$', f.read(), re.MULTILINE)
+    # process_args.h is wavecast::cmdline_args', which a program links only when it asks for it.
+    checker.check("wavecast/cmdline.h includes the whole layer", sorted(umbrella),
+                  [h for h in headers if h.startswith("wavecast/cmdline/") and
+                   h != "wavecast/cmdline/process_args.h"])
     for header in headers:
         result = consumer.run([args.cxx, "-std=c++20", *WARNINGS, *args.cxx_flags.split(),
                                "-fsyntax-only", "-I", include, "-x", "c++", "-"],
@@ -113,6 +136,32 @@ def symbols(program):
     return consumer.run(["nm", "--demangle", program], check=True).stdout
 
 
+def check_args(args, checker, work):
+    harness.require("nm", "pkg-config")
+    source = os.path.join(HERE, "args_consumer")
+    words = ["a", "b c", "", "--x"]
+    want = (0, "[a][b c][][--x]\n")
+    build = os.path.join(work, "args")
+    if built(checker, "a program with wavecast::cmdline_args",
+             consumer.cmake_build(source, build, args.prefix, args.cxx, args.cxx_flags)):
+        checker.check("find_package: it runs its arguments",
+                      answer(os.path.join(build, "args"), *words), want)
+    program = os.path.join(work, "args_pc")
+    if built(checker, "a program with pkg-config wavecast-cmdline-args",
+             consumer.pkg_config_build([os.path.join(source, "args.cpp")], ["wavecast-cmdline-args"],
+                                       program, args.cxx, args.cxx_flags,
+                                       os.path.join(args.prefix, args.libdir, "pkgconfig"))):
+        checker.check("pkg-config: it runs its arguments", answer(program, *words), want)
+    library = os.path.join(args.prefix, args.libdir, "libwavecast-cmdline.a")
+    checker.check("libwavecast-cmdline.a does not read the process's arguments",
+                  "ProcessArgs" in symbols(library), False)
+    hello = os.path.join(work, "hello")
+    if built(checker, "hello", consumer.cmake_build(HELLO, hello, args.prefix, args.cxx,
+                                                    args.cxx_flags)):
+        checker.check("hello does not read the process's arguments",
+                      "ProcessArgs" in symbols(os.path.join(hello, "hello")), False)
+
+
 def check_runtime(args, checker, work):
     harness.require("nm")
     build = os.path.join(work, "runtime")
@@ -134,17 +183,18 @@ def check_runtime(args, checker, work):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("check", choices=["headers", "cmake", "pkgconfig", "runtime"])
+    parser.add_argument("check", choices=["headers", "cmake", "pkgconfig", "args", "runtime"])
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--libdir", required=True, help="the library folder, relative to the prefix")
     parser.add_argument("--cxx", required=True)
     parser.add_argument("--cxx-flags", default="", help="the build's CMAKE_CXX_FLAGS")
+    parser.add_argument("--headers", help="the build's list of installed headers")
     args = parser.parse_args()
     harness.require("cmake", "ninja")
     checker = harness.Checker()
     with tempfile.TemporaryDirectory() as work:
         {"headers": check_headers, "cmake": check_cmake, "pkgconfig": check_pkgconfig,
-         "runtime": check_runtime}[args.check](args, checker, work)
+         "args": check_args, "runtime": check_runtime}[args.check](args, checker, work)
     return checker.finish()
 
 

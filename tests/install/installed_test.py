@@ -7,6 +7,12 @@ files  the prefix holds exactly the program, the four completion files, the manu
        manual page is the generated one, which matches the reviewed golden file
        (WAVECAST_UPDATE_GOLDEN=1 rewrites it)
 man    man renders the installed page without a warning of any kind (--warnings=all)
+components
+       the program's component (`cmake --install --component program`) holds the program and
+       its files alone, the development component the libraries' files alone
+library
+       the `library` preset configures without GoogleTest, builds no program, and its install
+       holds the libraries' files alone
 
 Exit status 0 when every check held, 1 when one failed, 77 (skipped) when a tool is missing.
 """
@@ -14,6 +20,7 @@ Exit status 0 when every check held, 1 when one failed, 77 (skipped) when a tool
 import argparse
 import gzip
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -32,19 +39,23 @@ INSTALLED = {
     "share/man/man1/wavecast.1.gz": None,
 }
 MAN_PAGE = "share/man/man1/wavecast.1.gz"
-# The libraries' public headers; the others stay in the source tree.
-HEADERS = ["cmdline/" + name + ".h" for name in (
-    "command", "command_flags", "complete", "completion", "completions", "error", "execute",
-    "flag_groups", "flag_values", "flags", "float_value", "help", "lookup", "manpage", "output",
-    "stream", "tree_check", "value_checks")] + ["logging/main.h",
-                                                                  "logging/console.h"]
 
 
-def library_files(libdir, build_type):
-    """The libraries' files, relative to the prefix, for the library folder and build type."""
-    return (["include/wavecast/" + header for header in HEADERS] +
-            [f"{libdir}/libwavecast-{name}.a" for name in ("cmdline", "logging", "runtime")] +
-            [f"{libdir}/pkgconfig/wavecast-{name}.pc" for name in ("cmdline", "logging")] +
+def installed_headers(listing):
+    """The headers that an install holds, relative to the prefix, from the build's one list of
+    installed headers (one per line, as programs include them: wavecast/cmdline/command.h)."""
+    with open(listing) as f:
+        return ["include/" + line.strip() for line in f if line.strip()]
+
+
+def library_files(libdir, build_type, headers):
+    """The libraries' files, relative to the prefix, for the library folder and build type, and
+    the build's list of installed headers."""
+    return (installed_headers(headers) +
+            [f"{libdir}/libwavecast-{name}.a"
+             for name in ("cmdline", "cmdline-args", "logging", "runtime")] +
+            [f"{libdir}/pkgconfig/wavecast-{name}.pc"
+             for name in ("cmdline", "cmdline-args", "logging")] +
             [f"{libdir}/cmake/wavecast/{name}.cmake" for name in (
                 "wavecastConfig", "wavecastConfigVersion", "wavecastTargets",
                 f"wavecastTargets-{(build_type or 'noconfig').lower()}")])
@@ -59,7 +70,7 @@ def installed_files(prefix):
 
 def check_files(args, checker):
     checker.check("installed files", installed_files(args.prefix),
-                  sorted(list(INSTALLED) + library_files(args.libdir, args.build_type)))
+                  sorted(list(INSTALLED) + library_files(args.libdir, args.build_type, args.headers)))
     program = os.path.join(args.prefix, "bin/wavecast")
     checker.check("program is executable", os.access(program, os.X_OK), True)
     for path, shell in INSTALLED.items():
@@ -99,17 +110,62 @@ def check_man(args, checker):
     checker.check("page header", first, ["WAVECAST(1)", "User", "Commands", "WAVECAST(1)"])
 
 
+def install(build, prefix, *options):
+    """Installs `build` into `prefix`; the failure's output, or None."""
+    result = subprocess.run(["cmake", "--install", build, "--prefix", prefix, *options],
+                            capture_output=True, text=True)
+    return None if result.returncode == 0 else result.stdout + result.stderr
+
+
+def check_components(args, checker):
+    libraries = library_files(args.libdir, args.build_type, args.headers)
+    with tempfile.TemporaryDirectory() as work:
+        for component, want in (("program", sorted(INSTALLED)), ("development", libraries)):
+            prefix = os.path.join(work, component)
+            failure = install(args.build_dir, prefix, "--component", component)
+            if checker.check(f"the {component} component installs", failure, None):
+                checker.check(f"the {component} component's files", installed_files(prefix),
+                              sorted(want))
+
+
+def check_library(args, checker):
+    with tempfile.TemporaryDirectory() as work:
+        build = os.path.join(work, "build")
+        prefix = os.path.join(work, "prefix")
+        steps = [["cmake", "-S", args.source, "--preset", "library", "-B", build,
+                  "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"],
+                 ["cmake", "--build", build]]
+        for step in steps:
+            result = subprocess.run(step, capture_output=True, text=True)
+            if not checker.check(" ".join(step[:2]) + " succeeds", result.returncode, 0):
+                print(result.stdout + result.stderr)
+                return
+        with open(os.path.join(build, "build.ninja")) as f:
+            rules = f.read()
+        # Every program that a build links has a linker rule of its own in build.ninja.
+        checker.check("no program, example or test is built",
+                      re.findall(r"^build ([^:]+): CXX_EXECUTABLE_LINKER", rules, re.MULTILINE), [])
+        if checker.check("it installs", install(build, prefix), None):
+            checker.check("the install holds the libraries' files", installed_files(prefix),
+                          sorted(library_files(args.libdir, "Release",
+                                               os.path.join(build, "installed_headers.txt"))))
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("check", choices=["files", "man"])
-    parser.add_argument("--prefix", required=True)
+    parser.add_argument("check", choices=["files", "man", "components", "library"])
+    parser.add_argument("--prefix", help="the test's install")
+    parser.add_argument("--build-dir", help="the build that was installed there")
+    parser.add_argument("--source", help="the project's source folder")
     parser.add_argument("--page", help="the manual page as the build generated it")
     parser.add_argument("--golden", help="the reviewed manual page")
     parser.add_argument("--libdir", help="the library folder, relative to the prefix")
     parser.add_argument("--build-type", help="the build's CMAKE_BUILD_TYPE")
+    parser.add_argument("--headers", help="the build's list of installed headers")
     args = parser.parse_args()
     checker = harness.Checker()
-    (check_files if args.check == "files" else check_man)(args, checker)
+    {"files": check_files, "man": check_man, "components": check_components,
+     "library": check_library}[args.check](args, checker)
     return checker.finish()
 
 

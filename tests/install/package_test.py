@@ -55,18 +55,23 @@ FIELDS = {
 }
 LIBDIR = "usr/lib/" + subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"],
                                      capture_output=True, text=True).stdout.strip()
-# What an install into a prefix holds of the libraries, with /usr as the prefix.
-DEV_FILES = sorted(
-    ["usr/" + path for path in installed_test.library_files(LIBDIR.removeprefix("usr/"),
-                                                            "Release")] +
-    ["usr/share/doc/wavecast-dev/copyright", "usr/share/doc/wavecast-dev/changelog.gz"])
+
+
+def dev_files(headers):
+    """What an install into a prefix holds of the libraries, with /usr as the prefix."""
+    return sorted(
+        ["usr/" + path for path in installed_test.library_files(LIBDIR.removeprefix("usr/"),
+                                                                "Release", headers)] +
+        ["usr/share/doc/wavecast-dev/copyright", "usr/share/doc/wavecast-dev/changelog.gz"])
+
+
 # Static libraries and headers: nothing needed at run time either.
 DEV_FIELDS = dict(FIELDS, **{
     "Package": "wavecast-dev",
     "Section": "libdevel",
     "Description": "C++ command-line layer and logging library of wavecast",
 })
-PACKAGES = {"wavecast": (FILES, FIELDS), "wavecast-dev": (DEV_FILES, DEV_FIELDS)}
+PACKAGES = {"wavecast": (lambda headers: FILES, FIELDS), "wavecast-dev": (dev_files, DEV_FIELDS)}
 
 
 def run(*argv, **kwargs):
@@ -90,7 +95,7 @@ def packaged_files(deb):
 
 def check_contents(deb, args, checker):
     files, fields = PACKAGES[args.package]
-    checker.check("packaged files", packaged_files(deb), files)
+    checker.check("packaged files", packaged_files(deb), files(args.headers))
     for field, want in fields.items():
         value = run("dpkg-deb", "--field", deb, field, check=True).stdout.strip()
         # The first line of the description is its summary; lintian judges the rest.
@@ -188,6 +193,7 @@ def main():
     parser.add_argument("--package", choices=sorted(PACKAGES), default="wavecast")
     parser.add_argument("--cxx", default="g++", help="the compiler that builds against the package")
     parser.add_argument("--overrides", help="the lintian overrides file the package ships")
+    parser.add_argument("--headers", help="the build's list of installed headers")
     parser.add_argument("--shell", choices=["bash", "zsh", "fish"])
     args = parser.parse_args()
     harness.require("dpkg-deb")

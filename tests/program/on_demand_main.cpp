@@ -7,7 +7,8 @@
 #include "cli/root.h"
 #include "cli/version.h"
 #include "wavecast/cmdline/execute.h"
-#include "wavecast/cmdline/stream.h"
+#include "wavecast/cmdline/output.h"
+#include "wavecast/cmdline/process_args.h"
 #include "wavecast/logging/main.h"
 
 namespace {
@@ -50,10 +51,10 @@ cmdline::Command& TreeOnDemand() {
 int main() {
   wavecast::logging::Logger logger = wavecast::logging::GetLogger(
       {.Name = "main", .Level = wavecast::logging::Debug, .Appender = nullptr});
-  cmdline::Command& tree = TreeOnDemand();
-  if (!cmdline::OutputReadByShell(tree)) logger.Debug("hello world");
-  cmdline::RunResult result = cmdline::RunCommandLine(tree);
+  cmdline::PreparedRun run = cmdline::PrepareRun(TreeOnDemand(), cmdline::ProcessArgs());
+  if (!run.OutputReadByShell()) logger.Debug("hello world");
+  cmdline::RunResult result = run.Finish();
   if (!result.error) return 0;
-  (void)cmdline::StdOut().Write(result.error->text + "\n");
+  (void)cmdline::StandardOut(*result.command).Write(result.error->text + "\n");
   return cmdline::ExitStatus(result);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -52,6 +53,11 @@ void PrintTo(const ProgramCase& programCase, std::ostream* os) {
 }
 
 constexpr const char* kVersionLine = "Socket io server version v0.1 \n";
+
+// hello as this build made it, or the hello that HELLO_PROGRAM names: the same cases then check
+// a build with another compiler and standard library.
+const char* const kHello =
+    std::getenv("HELLO_PROGRAM") != nullptr ? std::getenv("HELLO_PROGRAM") : HELLO_BINARY;
 
 // The listing of the root's commands, shared by its usage texts.
 const std::string kRootCommands =
@@ -560,7 +566,7 @@ const ProgramCase kCases[] = {
      kClosingNoFile,
      0,
      false,
-     HELLO_BINARY},
+     kHello},
     {"HelloGreetsEachName",
      {"greet", "Ann", "Bo"},
      {},
@@ -568,7 +574,7 @@ const ProgramCase kCases[] = {
      "",
      0,
      false,
-     HELLO_BINARY},
+     kHello},
 };
 
 class ProgramTest : public ::testing::TestWithParam<ProgramCase> {};

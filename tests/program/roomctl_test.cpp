@@ -3,17 +3,29 @@
 // status. The cases run in roomctl/, whose rooms.txt is the default rooms file, other.txt a
 // second one and unnamed.txt one with lines without a name; long expected texts are golden
 // files in roomctl/golden/. Rooms files that cannot be committed are made in a scratch folder.
+// Each case runs as a process of its own, and all of them again on one tree in this process.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <numeric>
+#include <optional>
 #include <ostream>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <wavecast/cmdline/stream.h>
+
+#include "commands.h"
 #include "golden.h"
 #include "run_program.h"
 
@@ -559,6 +571,94 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoomctlTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<RoomctlCase>& paramInfo) {
                            return std::string(paramInfo.param.name);
                          });
+
+// The environment that the cases set, as a fresh process of theirs gets it: the variables that
+// any case sets, and those that the layer reads, unset in this process until a case sets them;
+// put back as they were when the test ends.
+class CaseEnvironment {
+ public:
+  CaseEnvironment() {
+    std::vector<std::string> names = {"BASH_COMP_DEBUG_FILE", "CMDLINE_ACTIVE_HELP",
+                                      "ROOMCTL_ACTIVE_HELP"};
+    for (const RoomctlCase& roomctlCase : kCases) {
+      for (const std::string& entry : roomctlCase.env)
+        names.push_back(entry.substr(0, entry.find('=')));
+    }
+    for (const std::string& name : names) {
+      const char* value = std::getenv(name.c_str());
+      saved_.emplace_back(name,
+                          value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+      unsetenv(name.c_str());
+    }
+  }
+  ~CaseEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        unsetenv(it->first.c_str());
+      }
+    }
+  }
+  CaseEnvironment(const CaseEnvironment&) = delete;
+  CaseEnvironment& operator=(const CaseEnvironment&) = delete;
+
+  // Sets the case's entries, once the previous case's are unset.
+  void Enter(const RoomctlCase& roomctlCase) {
+    for (const std::string& name : set_)
+      unsetenv(name.c_str());
+    set_.clear();
+    for (const std::string& entry : roomctlCase.env) {
+      const std::size_t eq = entry.find('=');
+      set_.push_back(entry.substr(0, eq));
+      setenv(set_.back().c_str(), entry.substr(eq + 1).c_str(), 1);
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::vector<std::string> set_;
+};
+
+// One tree serves many runs: roomctl's tree, run in this process 100 times over, each time
+// through all its whole-program cases in another shuffled order, answers every case exactly as
+// a fresh process of roomctl answers it.
+TEST(RoomctlRepeatTest, EveryRunOfOneTreeAnswersAsAFreshProcess) {
+  constexpr std::size_t kRounds = 100;
+  constexpr std::size_t kCount = std::size(kCases);
+  ASSERT_TRUE(ScratchFilesMade()) << "cannot make the files in " << kScratch;
+  std::vector<RunResult> fresh;
+  for (const RoomctlCase& roomctlCase : kCases)
+    fresh.push_back(RunProgram(roomctlCase.args, DefaultEnv(roomctlCase.env)));
+
+  CaseEnvironment environment;
+  std::vector<std::size_t> order(kCount);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  // A fixed seed: every round has an order of its own, and a failure says which.
+  std::mt19937 random(24);
+  std::size_t mismatches = 0;
+  for (std::size_t round = 0; round < kRounds && mismatches < 10; ++round) {
+    std::shuffle(order.begin(), order.end(), random);
+    for (std::size_t position = 0; position < kCount; ++position) {
+      const RoomctlCase& roomctlCase = kCases[order[position]];
+      environment.Enter(roomctlCase);
+      cmdline::StringStream out;
+      cmdline::StringStream err;
+      const int status = roomctl::Execute(roomctlCase.args, {.out = &out, .err = &err});
+      const RunResult& want = fresh[order[position]];
+      if (status == want.exitStatus && out.str() == want.out && err.str() == want.err) continue;
+      ++mismatches;
+      ADD_FAILURE() << roomctlCase.name << " in round " << round << " at position " << position
+                    << (position > 0 ? std::string(", after ") + kCases[order[position - 1]].name
+                                     : std::string())
+                    << ": status " << status << " (fresh " << want.exitStatus << ")\nout "
+                    << ::testing::PrintToString(out.str()) << "\nfresh "
+                    << ::testing::PrintToString(want.out) << "\nerr "
+                    << ::testing::PrintToString(err.str()) << "\nfresh "
+                    << ::testing::PrintToString(want.err);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace wavecast::program
