@@ -352,6 +352,28 @@ TEST(OnDemandTest, EachBuilderRunsAtMostOncePerTree) {
   EXPECT_EQ(Calls().size(), 12u);
 }
 
+// A tree serves one run after another: each line of the table, run after the one before it (and,
+// on the second pass, after the last), answers on the tree on demand as on a fresh eager tree.
+// The declared commands that lookup built stay outside `subcommands` all along, so a run clears
+// what the last one left on them too.
+TEST(OnDemandTest, OneTreeAnswersLineAfterLineAsAFreshTree) {
+  StringStream out, err;
+  Command& reused = TreeOnDemand(out, err);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Args& args : kCommandLines) {
+      SCOPED_TRACE(Shown(args));
+      const std::size_t outFrom = out.str().size();
+      const std::size_t errFrom = err.str().size();
+      const Answer got = Ask(reused, out, err, args);
+      StringStream eagerOut, eagerErr;
+      const Answer want = Ask(EagerTree(eagerOut, eagerErr), eagerOut, eagerErr, args);
+      EXPECT_EQ(got.out.substr(outFrom), want.out);
+      EXPECT_EQ(got.err.substr(errFrom), want.err);
+      EXPECT_EQ(got.error, want.error);
+    }
+  }
+}
+
 TEST(OnDemandTest, SubcommandsBuildsThemAllInAddingOrder) {
   StringStream out, err;
   Command& root = TreeOnDemand(out, err);
