@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "wavecast/cmdline/command_internal.h"
+
 namespace wavecast::cmdline {
 
 namespace {

@@ -246,9 +246,6 @@ const std::vector<Command*>& SortedSubcommands(const Command& cmd);
 // The subcommands as listings see them, without building any (only the command's own
 // subcommands builder runs): in adding order, and in name order as the listings show them.
 std::vector<ListedCommand> ListSubcommands(const Command& cmd);
-// The same in adding order without running any builder: what exists so far, as a check of the
-// tree sees it before a run.
-std::vector<ListedCommand> ListSubcommandsSoFar(const Command& cmd);
 const std::vector<ListedCommand>& SortedListing(const Command& cmd);
 
 // The first subcommand named `word` or aliased so, in adding order, built if it was only
@@ -256,9 +253,6 @@ const std::vector<ListedCommand>& SortedListing(const Command& cmd);
 Command* FindSubcommand(Command& cmd, std::string_view word);
 // Whether there is one, building none.
 bool HasSubcommandNamed(const Command& cmd, std::string_view word);
-
-// The greatest name length among the subcommands, declared ones included.
-std::size_t LongestSubcommandName(const Command& cmd);
 
 // Runs every builder in the tree below `root` (root included): subcommands, declarations and
 // flags. A manual page or a tree check needs the whole tree.

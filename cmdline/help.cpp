@@ -4,6 +4,7 @@
 
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/command_flags_internal.h"
+#include "wavecast/cmdline/command_internal.h"
 #include "wavecast/cmdline/help_internal.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/output.h"

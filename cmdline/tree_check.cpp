@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/command_internal.h"
 #include "wavecast/cmdline/flags.h"
 #include "wavecast/cmdline/text.h"
 
