@@ -101,22 +101,15 @@ def main():
         terminal = start(world.env())
         try:
             rt.run_cases(world, terminal, CASES, checker, CLEAR, run_line)
-            rt.fresh_line(terminal, CLEAR)
-            rt.type_keys(terminal, ["echo (pwd) $E:ROOMCTL_ACTIVE_HELP.", ("key", "Enter")])
-            want = [P + "echo (pwd) $E:ROOMCTL_ACTIVE_HELP.", world.sandbox.work + " .",
-                    P + CURSOR]
-            checker.check("session unchanged", rt.wait_screen(terminal, want), "\n".join(want))
+            rt.check_session(world, terminal, checker, CLEAR,
+                             "echo (pwd) $E:ROOMCTL_ACTIVE_HELP.", " .")
         finally:
             terminal.close()
         # Ctrl-C empties the line; elvish notes the interrupted request or not, by when it
         # reads the key.
         rt.check_hang(world, start, checker, interrupt=True, clear_keys=CLEAR,
                       want=[[P + CURSOR], [NONE, P + CURSOR]])
-        after = world.sandbox.snapshot()
-        ignore = ("home/", "hang")
-        checker.check("nothing is written",
-                      {k: v for k, v in after.items() if not k.startswith(ignore)},
-                      {k: v for k, v in before.items() if not k.startswith(ignore)})
+        rt.check_nothing_written(world, checker, before)
     finally:
         world.close()
     return checker.finish()
