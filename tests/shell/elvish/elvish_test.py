@@ -86,8 +86,16 @@ def main():
     world.write("home/.config/elvish/rc.elv",
                 "\n".join(RC + ([LOAD] if args.load == "rc" else [])) + "\n")
 
+    # Interactive elvish keeps its history in a daemon whose socket is /tmp/elvish-UID/sock
+    # unless told otherwise: shared by every elvish of the machine, so one test would meet
+    # another's daemon, or the socket of one that was killed, which elvish reports on the
+    # screen before its prompt. A socket of the sandbox's own keeps each run apart.
+    run = world.sandbox.path("home/.run")
+    os.makedirs(run, mode=0o700)
+    shell = [elvish, "-sock", os.path.join(run, "sock")]
+
     def start(env):
-        terminal = harness.Terminal(world.sandbox, [elvish], env)
+        terminal = harness.Terminal(world.sandbox, shell, env)
         if args.load == "prompt":
             rt.enter(terminal, LOAD)
         return terminal
