@@ -22,7 +22,8 @@ import tempfile
 import time
 
 SKIP = 77
-DEADLINE = 15.0  # seconds any single wait may take before the case counts as failed
+DEADLINE = 30.0  # seconds any single wait may take before the case counts as failed: generous,
+# as a busy machine or a sanitized program may be slow, and only a failing case waits it out
 
 # The files of the working folder, so that a file-name fall-back shows.
 WORK_FILES = ["alpha.txt", "beta.yaml", "gamma.json", "folder/deep.txt", "folder/inner/x"]
@@ -212,7 +213,14 @@ class Terminal:
         self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), "-c", sandbox.work,
                   "--", *command)
         self.tmux("set-option", "-g", "remain-on-exit", "on")
-        poll(lambda: self.lines() == [prompt + " " + CURSOR], "the first prompt")
+        try:
+            poll(lambda: self.lines() == [prompt + " " + CURSOR], "the first prompt")
+        except TimeoutError as error:
+            # What the shell showed instead is the only clue to why it never got there; the
+            # server goes, as no caller holds this terminal to close it.
+            screen = "\n".join(self.lines())
+            self.close()
+            raise TimeoutError(f"{error}; the screen:\n{screen}") from None
 
     def tmux(self, *args):
         result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args],

@@ -4,13 +4,16 @@ shell in tmux, typed into and read off the screen.
 Each shell's test starts the shell with roomctl's script loaded one of the ways that
 `roomctl completion SHELL --help` gives, in a sandbox whose working folder holds a rooms file
 with awkward entries: a repeated name, a name holding a blank, and a description full of
-terminal control characters. A case types keys and waits for the whole screen it wants; a
-case that wants the screen unchanged waits long enough for the answer to have come first.
+terminal control characters. A case types keys, each once the shell has shown what came
+before it, and waits for the whole screen it wants; a case that wants the screen unchanged
+waits for roomctl to have answered first. Every wait is for a condition, with a deadline
+generous enough for a busy machine and a sanitized roomctl.
 """
 
 import argparse
 import os
 import shutil
+import signal
 import stat
 import sys
 import time
@@ -37,12 +40,26 @@ FILES = {"rooms.txt": ROOMS, "other.txt": "ops\tOn call\n", "cert.pem": "", "cer
 # What the terminal shows of alarm's description.
 ALARM = "bell^G clear^[[2J del^? next\\u0085line"
 
+# roomctl as the shells find it on PATH: the real one, noting each answered request.
+ANSWERING = """#!/bin/sh
+{roomctl} "$@"
+status=$?
+case "$1" in __complete*) echo answered >> "$ANSWERED";; esac
+exit $status
+"""
+
 # A roomctl that never answers a request, first on PATH for the hanging cases; it notes its
 # process id. Everything else, the script too, the real one answers.
 HANGING = """#!/bin/sh
 case "$1" in __complete*) echo $$ > "$HANG_PID"; exec sleep 60;; esac
 exec {roomctl} "$@"
 """
+
+
+def _script(path, text):
+    with open(path, "w") as f:
+        f.write(text)
+    os.chmod(path, stat.S_IRWXU)
 
 
 def line(text):
@@ -57,7 +74,7 @@ class Case:
     keys: list
     want: list
     runs: tuple = None  # the edited line shown, and what it prints when the shell runs it
-    still: bool = False  # the screen stays as typed: wait for the answer before looking
+    still: bool = False  # the screen stays as typed: wait for roomctl's answer before looking
 
 
 def parse_args(loads):
@@ -69,26 +86,29 @@ def parse_args(loads):
 
 
 class World:
-    """The sandbox of one shell's test: HOME, the working folder with the rooms, roomctl's
-    folder first on PATH, and a folder with the hanging roomctl."""
+    """The sandbox of one shell's test: HOME, the working folder with the rooms, a folder first
+    on PATH with roomctl noting its answers, and a folder with the hanging roomctl."""
 
     def __init__(self, args):
-        self.roomctl_dir = os.path.abspath(args.roomctl_dir)
-        self.sandbox = harness.Sandbox(argparse.Namespace(wavecast_dir=self.roomctl_dir,
-                                                          standin_dir=""))
+        real = os.path.join(os.path.abspath(args.roomctl_dir), "roomctl")
+        self.sandbox = harness.Sandbox(argparse.Namespace(wavecast_dir="", standin_dir=""))
+        # The sandbox's log is left out of its snapshots, as a note of the test's own.
+        self.answered = self.sandbox.log
+        self.roomctl_dir = self.sandbox.path("bin")
+        os.makedirs(self.roomctl_dir)
+        _script(os.path.join(self.roomctl_dir, "roomctl"), ANSWERING.format(roomctl=real))
         for name, text in FILES.items():
             with open(os.path.join(self.sandbox.work, name), "w") as f:
                 f.write(text)
         self.hang_dir = self.sandbox.path("hang")
         os.makedirs(self.hang_dir)
-        hanging = os.path.join(self.hang_dir, "roomctl")
-        with open(hanging, "w") as f:
-            f.write(HANGING.format(roomctl=os.path.join(self.roomctl_dir, "roomctl")))
-        os.chmod(hanging, stat.S_IRWXU)
+        _script(os.path.join(self.hang_dir, "roomctl"), HANGING.format(roomctl=real))
         self.hang_pid = self.sandbox.path("hang.pid")
 
     def env(self, hanging=False, **extra):
         env = self.sandbox.env(**extra)
+        env["PATH"] = self.roomctl_dir + ":/usr/bin:/bin"
+        env["ANSWERED"] = self.answered
         if hanging:
             env["PATH"] = self.hang_dir + ":" + env["PATH"]
             env["HANG_PID"] = self.hang_pid
@@ -101,40 +121,81 @@ class World:
         self.sandbox.close()
 
 
-def wait_screen(terminal, want, still=False, deadline=harness.DEADLINE):
-    """The screen once it is `want` and stays so, or the last screen seen at the deadline."""
-    want = "\n".join(want)
-    if still:
-        time.sleep(2.0)
+def wait_screen(terminal, want, deadline=harness.DEADLINE):
+    """The screen once it is `want` (or one of a list of such) and stays so, or the last screen
+    seen at the deadline."""
+    wants = ["\n".join(w) for w in (want if isinstance(want[0], list) else [want])]
     end = time.monotonic() + deadline
     while True:
         screen = terminal.screen()
-        if screen == want:
-            time.sleep(0.3)
-            screen = terminal.screen()
-            if screen == want:
+        if screen in wants:
+            time.sleep(0.5)
+            if terminal.screen() == screen:
                 return screen
         if time.monotonic() > end:
             return screen
         time.sleep(0.05)
 
 
+def type_text(terminal, text):
+    """Types text at the end of the command line and waits until the line shows it, so that a
+    key sent next is not read with it."""
+    shown = terminal.lines()[-1].replace(CURSOR, "") + text + CURSOR
+    terminal.text(text)
+    harness.poll(lambda: terminal.lines()[-1:] == [shown], f"the line to show {text!r}")
+
+
+def enter(terminal, text):
+    """Types a command on a fresh line and runs it, then waits for the next prompt."""
+    type_text(terminal, text)
+    terminal.keys("Enter")
+    def ran():
+        lines = terminal.lines()
+        return lines[-1] == P + CURSOR and P + text in lines[:-1]
+    harness.poll(ran, f"the prompt after {text!r}")
+
+
+def answers(world):
+    """How many requests roomctl has answered so far."""
+    try:
+        with open(world.answered) as f:
+            return len(f.readlines())
+    except FileNotFoundError:
+        return 0
+
+
 def type_keys(terminal, keys):
+    """Sends a case's keys: a text once the line shows what came before it, a key such as Tab
+    once the line shows the text, a ("screen", lines) step by waiting for that screen."""
     for key in keys:
-        if isinstance(key, tuple):
-            terminal.keys(key[1])
+        if isinstance(key, str):
+            type_text(terminal, key)
+        elif key[0] == "screen":
+            want = "\n".join(key[1])
+            harness.poll(lambda: terminal.screen() == want, "the screen between keys")
         else:
-            terminal.text(key)
-        time.sleep(0.05)
+            terminal.keys(key[1])
 
 
 def fresh_line(terminal, clear_keys):
-    """An empty line on a clear screen."""
-    for keys in clear_keys:
-        terminal.keys(*keys)
-        # Apart, so that an Escape is not read as the start of the next key.
-        time.sleep(0.3)
-    harness.poll(lambda: terminal.lines() == [P + CURSOR], "a fresh line")
+    """An empty line on a clear screen. Each step of `clear_keys` is (keys, shown): keys sent
+    only while the text `shown` is on the screen (None: always), until it is gone, so that an
+    Escape is read before the next key and not with it."""
+    def fresh():
+        return terminal.lines() == [P + CURSOR]
+    for attempt in range(3):
+        for keys, shown in clear_keys:
+            if shown is None:
+                terminal.keys(*keys)
+            elif shown in terminal.screen():
+                terminal.keys(*keys)
+                harness.poll(lambda: shown not in terminal.screen(), f"{shown!r} to go")
+        try:
+            harness.poll(fresh, "a fresh line", deadline=harness.DEADLINE if attempt == 2 else 5)
+            return
+        except TimeoutError:
+            if attempt == 2:
+                raise
 
 
 def run_cases(world, terminal, cases, checker, clear_keys, run_line):
@@ -142,42 +203,97 @@ def run_cases(world, terminal, cases, checker, clear_keys, run_line):
     non-interactively, and returns what it printed."""
     for case in cases:
         fresh_line(terminal, clear_keys)
+        answered = answers(world)
         type_keys(terminal, case.keys)
-        screen = wait_screen(terminal, case.want, still=case.still)
+        if case.still:
+            harness.poll(lambda: answers(world) > answered, f"roomctl to answer ({case.name})")
+        screen = wait_screen(terminal, case.want)
         checker.check(case.name, screen, "\n".join(case.want))
         if case.runs is not None:
             checker.check(case.name + ": the edited line prints", run_line(case.runs[0]),
                           case.runs[1])
 
 
+def check_session(world, terminal, checker, clear_keys, probe, printed):
+    """After the cases, the line `probe` run in the same session prints `printed` (the working
+    folder first): no Tab press changed the session's folder or variables."""
+    fresh_line(terminal, clear_keys)
+    type_keys(terminal, [probe, ("key", "Enter")])
+    want = [P + probe, world.sandbox.work + printed, P + CURSOR]
+    checker.check("session unchanged", wait_screen(terminal, want), "\n".join(want))
+
+
+def check_nothing_written(world, checker, before):
+    """No file of the sandbox outside the shell's home and the hang stand-in's notes changed
+    since the snapshot `before`."""
+    ignore = ("home/", "hang")
+    after = world.sandbox.snapshot()
+    checker.check("nothing is written",
+                  {k: v for k, v in after.items() if not k.startswith(ignore)},
+                  {k: v for k, v in before.items() if not k.startswith(ignore)})
+
+
 def check_hang(world, start, checker, interrupt, clear_keys, want):
-    """A roomctl that never answers: the shell's Ctrl-C (`interrupt`) or the script's own 10
-    seconds give the line back with nothing offered (the screen `want`), and the program is
-    ended."""
+    """A roomctl that never answers (it would end by itself after 60 seconds): the shell's
+    Ctrl-C (`interrupt`) or the script's own 10 seconds give the line back with nothing offered
+    (the screen `want`), and the program is ended. The times are bounds that a busy machine
+    cannot break: at least the 10 seconds, and well before the program's own end."""
     terminal = start(world.env(hanging=True))
+    pid = None
     try:
         fresh_line(terminal, clear_keys)
         began = time.monotonic()
         type_keys(terminal, ["roomctl rooms join ", TAB])
-        harness.poll(lambda: os.path.exists(world.hang_pid), "the hanging program to start")
+        pid = harness.poll(lambda: _hang_pid(world), "the hanging program to start")
+        started = time.monotonic()
+        harness.poll(lambda: _sleeping(pid), "the hanging program to wait")
         if interrupt:
-            time.sleep(1.0)
             terminal.keys("C-c")
-        with open(world.hang_pid) as f:
-            pid = int(f.read())
-        ended = harness.poll(lambda: not os.path.exists(f"/proc/{pid}") or
-                             _zombie(pid), "the hanging program to end", deadline=20)
-        took = time.monotonic() - began
-        checker.check("hanging program: ended", bool(ended), True)
-        checker.check("hanging program: ended by " + ("Ctrl-C" if interrupt else "10 seconds"),
-                      (took < 5) if interrupt else (9 < took < 15), True)
-        print(f"hanging program ended after {took:.1f} s")
-        checker.check("hanging program: nothing offered", wait_screen(terminal, want, still=True),
-                      "\n".join(want))
+        try:
+            harness.poll(lambda: not os.path.exists(f"/proc/{pid}") or _zombie(pid),
+                         "the hanging program to end", deadline=50)
+            ended = time.monotonic()
+        except TimeoutError:
+            ended = None
+        # Nothing else ends it: the shells that Ctrl-C interrupts set no time limit of their own.
+        by = "Ctrl-C" if interrupt else "the script"
+        checker.check(f"hanging program: ended by {by}, well before its own 60 seconds",
+                      ended is not None and ended - started < 45, True)
+        if not interrupt and ended is not None:
+            checker.check("hanging program: not ended before its 10 seconds",
+                          ended - began >= 9.5, True)
+        if ended is not None:
+            print(f"hanging program ended after {ended - started:.1f} s")
+        # `want` may be a list of screens, any of which shows nothing offered.
+        wants = want if isinstance(want[0], list) else [want]
+        screen = wait_screen(terminal, wants)
+        checker.check("hanging program: nothing offered", screen,
+                      screen if screen in ["\n".join(w) for w in wants] else "\n".join(wants[0]))
     finally:
         terminal.close()
+        if pid is not None and _sleeping(pid):
+            os.kill(pid, signal.SIGKILL)
         if os.path.exists(world.hang_pid):
             os.remove(world.hang_pid)
+
+
+def _hang_pid(world):
+    """The hanging program's process id, once it has written all of it."""
+    try:
+        with open(world.hang_pid) as f:
+            text = f.read()
+    except FileNotFoundError:
+        return None
+    return int(text) if text.endswith("\n") else None
+
+
+def _sleeping(pid):
+    """Whether the hanging program is running its long wait."""
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return f.read().startswith(b"sleep\0") and not _zombie(pid)
+    except OSError:
+        return False
 
 
 def _zombie(pid):

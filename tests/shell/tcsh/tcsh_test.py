@@ -19,7 +19,7 @@ import roomctl_terminal as rt  # noqa: E402
 
 WRITE = "roomctl completion tcsh > ~/.roomctl.tcsh"
 LOAD = "source ~/.roomctl.tcsh"
-CLEAR = [("C-c",), ("C-l",)]
+CLEAR = [(("C-c",), None), (("C-l",), None)]
 
 # Debian's tcsh lists the choices when a Tab press is ambiguous (autolist in /etc/csh.cshrc).
 CASES = [
@@ -57,9 +57,11 @@ CASES = [
          [line("roomctl -f folder rooms join ")], still=True),
     Case("missing rooms file: nothing", ["roomctl -f none.txt rooms join ", TAB],
          [line("roomctl -f none.txt rooms join ")], still=True),
-    # The back quotes reach the program as two words, and nothing runs them.
-    Case("a typed command substitution is not run", ["roomctl rooms join `touch ran`", TAB],
-         [line("roomctl rooms join `touch ran`")], still=True),
+    # Nothing runs the back quotes. roomctl is not always asked here, so the case waits for an
+    # x typed after the Tab: tcsh reads it once it has handled the Tab; then it is rubbed out.
+    Case("a typed command substitution is not run",
+         ["roomctl rooms join `touch ran`", TAB, "x", ("key", "BSpace")],
+         [line("roomctl rooms join `touch ran`")]),
 ]
 
 
@@ -77,8 +79,7 @@ def main():
     def start(env):
         terminal = harness.Terminal(world.sandbox, [tcsh, "-i"], env)
         if args.load == "prompt":
-            rt.type_keys(terminal, [LOAD, ("key", "Enter")])
-            harness.poll(lambda: terminal.lines()[-1:] == [P + CURSOR], "the prompt")
+            rt.enter(terminal, LOAD)
         return terminal
 
     def run_line(text):
@@ -90,20 +91,13 @@ def main():
         terminal = start(world.env())
         try:
             rt.run_cases(world, terminal, CASES, checker, CLEAR, run_line)
-            rt.fresh_line(terminal, CLEAR)
-            probe = 'echo "$cwd $?ROOMCTL_ACTIVE_HELP $?noglob"'
-            rt.type_keys(terminal, [probe, ("key", "Enter")])
-            want = [P + probe, world.sandbox.work + " 0 0", P + CURSOR]
-            checker.check("session unchanged", rt.wait_screen(terminal, want), "\n".join(want))
+            rt.check_session(world, terminal, checker, CLEAR,
+                             'echo "$cwd $?ROOMCTL_ACTIVE_HELP $?noglob"', " 0 0")
         finally:
             terminal.close()
         rt.check_hang(world, start, checker, interrupt=True, clear_keys=CLEAR,
                       want=[P + "roomctl rooms join", P + CURSOR])
-        after = world.sandbox.snapshot()
-        ignore = ("home/", "hang")
-        checker.check("nothing is written",
-                      {k: v for k, v in after.items() if not k.startswith(ignore)},
-                      {k: v for k, v in before.items() if not k.startswith(ignore)})
+        rt.check_nothing_written(world, checker, before)
     finally:
         world.close()
     return checker.finish()

@@ -25,21 +25,26 @@ RC = [
     "$UPDATE_COMPLETIONS_ON_KEYPRESS = False",
     "$XONSH_HISTORY_BACKEND = 'dummy'",
 ]
-CLEAR = [("C-c",), ("C-l",)]
+CLEAR = [(("C-c",), None), (("C-l",), None)]
 PAD = " " * len(P)
+
+COMMANDS = [line("roomctl "), PAD + "         completion help       rooms      send       serve"]
+ROOMS = [line("roomctl rooms join "), PAD + "                    alarm    dev      quiet",
+         PAD + "                    big hall lobby"]
 
 CASES = [
     # xonsh sorts what it lists; the description of the entry chosen shows below the list.
-    Case("commands", ["roomctl ", TAB],
-         [line("roomctl "), PAD + "         completion help       rooms      send       serve"]),
-    Case("the description of the chosen entry", ["roomctl ", TAB, TAB],
+    # A second Tab once the list is shown picks its first entry.
+    Case("commands", ["roomctl ", TAB], COMMANDS),
+    Case("the description of the chosen entry", ["roomctl ", TAB, ("screen", COMMANDS), TAB],
          [line("roomctl completion "),
           PAD + "         completion help       rooms      send       serve",
           PAD + "         Generate the autocompletion script for the specified shell"]),
     Case("flag names", ["roomctl -", TAB],
          [line("roomctl -"), PAD + "          --help       -f", PAD + "          --rooms-file -h",
           PAD + "          --verbose    -v"]),
-    Case("rooms each once, control characters visible", ["roomctl rooms join ", TAB, TAB],
+    Case("rooms each once, control characters visible",
+         ["roomctl rooms join ", TAB, ("screen", ROOMS), TAB],
          [line("roomctl rooms join alarm "), PAD + "                    alarm    dev      quiet",
           PAD + "                    big hall lobby", PAD + "                    " + ALARM]),
     Case("a name with a blank is inserted quoted", ["roomctl rooms join b", TAB],
@@ -84,8 +89,7 @@ def main():
     def start(env):
         terminal = harness.Terminal(world.sandbox, [xonsh, "-i"], env)
         if args.load == "prompt":
-            rt.type_keys(terminal, [LOAD, ("key", "Enter")])
-            harness.poll(lambda: terminal.lines()[-1:] == [P + CURSOR], "the prompt")
+            rt.enter(terminal, LOAD)
         return terminal
 
     def run_line(text):
@@ -97,20 +101,13 @@ def main():
         terminal = start(world.env())
         try:
             rt.run_cases(world, terminal, CASES, checker, CLEAR, run_line)
-            rt.fresh_line(terminal, CLEAR)
-            probe = "print($PWD, ${...}.get('ROOMCTL_ACTIVE_HELP', 'unset'))"
-            rt.type_keys(terminal, [probe, ("key", "Enter")])
-            want = [P + probe, world.sandbox.work + " unset", P + CURSOR]
-            checker.check("session unchanged", rt.wait_screen(terminal, want), "\n".join(want))
+            rt.check_session(world, terminal, checker, CLEAR,
+                             "print($PWD, ${...}.get('ROOMCTL_ACTIVE_HELP', 'unset'))", " unset")
         finally:
             terminal.close()
         rt.check_hang(world, start, checker, interrupt=False, clear_keys=CLEAR,
                       want=[line("roomctl rooms join ")])
-        after = world.sandbox.snapshot()
-        ignore = ("home/", "hang")
-        checker.check("nothing is written",
-                      {k: v for k, v in after.items() if not k.startswith(ignore)},
-                      {k: v for k, v in before.items() if not k.startswith(ignore)})
+        rt.check_nothing_written(world, checker, before)
     finally:
         world.close()
     return checker.finish()
