@@ -24,6 +24,17 @@ struct ComposedFlags {
 
 namespace {
 
+// Runs the command's flags builder unless it ran already. Queries that read the ancestors'
+// persistent flags run each ancestor's builder as they reach it.
+void EnsureFlags(const Command& cmd) {
+  if (cmd.flagsBuilt || !cmd.flagsBuilder) return;
+  // The tree's commands are mutable; only this query sees them as const. Marked first: the
+  // builder defines flags, and defining asks for the builder again.
+  auto& built = const_cast<Command&>(cmd);
+  built.flagsBuilt = true;
+  built.flagsBuilder(built);
+}
+
 FlagSet& Ensure(std::unique_ptr<FlagSet>& set) {
   if (!set) set = std::make_unique<FlagSet>();
   return *set;
@@ -44,11 +55,15 @@ const FlagSet& NoFlags() {
 
 // Without persistent flags on the command or above it, composition adds nothing: the command's
 // own set serves as its flag set and its local flags, at no cost on the hot path.
+// It also runs the flags builders of the command and its ancestors, which every composed set
+// reads.
 bool InheritsNothing(const Command& cmd) {
+  bool nothing = true;
   for (const Command* c = &cmd; c != nullptr; c = c->parent) {
-    if (Size(c->persistentFlagSet.get()) != 0) return false;
+    EnsureFlags(*c);
+    if (Size(c->persistentFlagSet.get()) != 0) nothing = false;
   }
-  return true;
+  return nothing;
 }
 
 bool UpToDate(const ComposedFlags& composed, const Command& cmd) {
@@ -124,10 +139,12 @@ FlagSet& ParsedSet(Command& cmd) {
 }  // namespace
 
 FlagSet& Flags(Command& cmd) {
+  EnsureFlags(cmd);
   return Ensure(cmd.flagSet);
 }
 
 FlagSet& PersistentFlags(Command& cmd) {
+  EnsureFlags(cmd);
   return Ensure(cmd.persistentFlagSet);
 }
 
@@ -161,6 +178,7 @@ FlagSet LocalNonPersistentFlags(const Command& cmd) {
 }
 
 Flag* FindCommandFlag(const Command& cmd, std::string_view name) {
+  EnsureFlags(cmd);
   if (cmd.flagSet) {
     if (Flag* flag = cmd.flagSet->Lookup(name)) return flag;
   }
@@ -170,6 +188,7 @@ Flag* FindCommandFlag(const Command& cmd, std::string_view name) {
   // The nearest ancestor's, as the composed set would have it, without composing: a lookup
   // that finds one flag must not pay for rebuilding all the sets.
   for (const Command* a = cmd.parent; a != nullptr; a = a->parent) {
+    EnsureFlags(*a);
     if (!a->persistentFlagSet) continue;
     if (Flag* flag = a->persistentFlagSet->Lookup(name)) return flag;
   }
@@ -182,7 +201,7 @@ void AttachHelp(Command& cmd) {
   std::string_view name = Name(cmd);
   std::string usage = "help for ";
   usage += name.empty() ? std::string_view("this command") : name;
-  DefineBoolFlag(Flags(cmd), "help", "h", false, std::move(usage)).layerFlag = true;
+  DefineBoolFlag(Flags(cmd), "help", "h", false, usage).layerFlag = true;
 }
 
 void ResetCommandFlags(Command& cmd) {

@@ -5,7 +5,8 @@
 // composed sets are rebuilt on use whenever one of their sources (the command's own sets, the
 // chain of ancestors, their persistent sets) has changed. So every query sees the flags that
 // exist at that moment, and a flag defined on the command wins over an inherited flag of the
-// same name, whichever was defined first.
+// same name, whichever was defined first. A command whose flags come from its flagsBuilder gets
+// them before the first of these operations that reads them, on it or on a descendant.
 #pragma once
 
 #include <string_view>
@@ -16,7 +17,8 @@
 namespace wavecast::cmdline {
 
 // The sets that flags are defined in: the command's own, and the persistent set that it hands
-// down to its descendants; each created on first use.
+// down to its descendants; each created on first use. The command's flags builder, if it has
+// not run yet, runs first.
 FlagSet& Flags(Command& cmd);
 FlagSet& PersistentFlags(Command& cmd);
 

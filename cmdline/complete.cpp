@@ -298,11 +298,15 @@ CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_
   }
 
   if (context.flag == nullptr && positional.empty() && !SetsLocalNonPersistentFlag(cmd)) {
-    for (const Command* sub : SortedSubcommands(cmd)) {
-      if (!IsOffered(*sub)) continue;
+    for (const ListedCommand& sub : SortedListing(cmd)) {
+      if (!sub.Offered()) continue;
       result.completions.directive = Directive::kNoFileComp;
-      std::string_view name = Name(*sub);
-      if (name.starts_with(word)) candidates.push_back(std::string(name) + "\t" + sub->shortDesc);
+      std::string_view name = sub.Name();
+      if (!name.starts_with(word)) continue;
+      std::string candidate(name);
+      candidate += '\t';
+      candidate += sub.ShortDesc();
+      candidates.push_back(std::move(candidate));
     }
   }
 

@@ -380,13 +380,18 @@ std::unique_ptr<Command> MakeShellCommand(const ShellRow& row, ScriptSettings* s
       .flagsInUseLine = row.flagsInUseLine,
   });
   if (!row.descriptions) return cmd;
-  if (settings->noDescriptionsFlag == nullptr) {
-    settings->noDescriptionsFlag =
-        &DefineBoolFlag(Flags(*cmd), "no-descriptions", "", false,
-                        "disable completion descriptions", &settings->noDescriptions);
-  } else {
-    Flags(*cmd).Add(*settings->noDescriptionsFlag);
-  }
+  // Only a run that reads a shell's flags defines the flag, in the first shell command that
+  // needs it; the others share it. The actions keep the settings alive, and with them the
+  // tree that holds the flag.
+  cmd->flagsBuilder = [settings](Command& self) {
+    if (settings->noDescriptionsFlag == nullptr) {
+      settings->noDescriptionsFlag =
+          &DefineBoolFlag(Flags(self), "no-descriptions", "", false,
+                          "disable completion descriptions", &settings->noDescriptions);
+    } else {
+      Flags(self).Add(*settings->noDescriptionsFlag);
+    }
+  };
   return cmd;
 }
 
@@ -408,10 +413,7 @@ void AddCompletionCommand(Command& root, std::span<const Shell> shells) {
     AddCommand(root, {root.completionCommand});
     return;
   }
-  if (root.subcommands.empty()) return;
-  for (const Command* sub : root.subcommands) {
-    if (HasNameOrAlias(*sub, "completion")) return;
-  }
+  if (!HasSubcommands(root) || HasSubcommandNamed(root, "completion")) return;
   auto settings = std::make_shared<ScriptSettings>();
   settings->out = root.outStream;
 

@@ -46,7 +46,7 @@ MaybeError ConversionDetail(std::string_view conversion, std::string_view text,
 }
 
 Flag& DefineValueFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
-                      std::string usage, std::unique_ptr<FlagValue> value) {
+                      std::string_view usage, std::unique_ptr<FlagValue> value) {
   std::string defValue = value->String();
   // Built in place from its parts: make_unique would clear the whole record first, and
   // assigning the texts afterwards would build each of them twice. No no-value default: the
@@ -54,7 +54,7 @@ Flag& DefineValueFlag(FlagSet& set, std::string_view name, std::string_view shor
   std::unique_ptr<Flag> flag(new Flag{
       .name = std::string(name),
       .shorthand = std::string(shorthand),
-      .usage = std::move(usage),
+      .usage = std::string(usage),
       .value = std::move(value),
       .defValue = std::move(defValue),
   });
@@ -159,22 +159,24 @@ MaybeError StringsValue::Append(std::string_view text) {
 }
 
 Flag& DefineStringFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
-                       std::string defaultValue, std::string usage, std::string* storage) {
-  return internal::DefineValueFlag(set, name, shorthand, std::move(usage),
-                                   std::make_unique<StringValue>(storage, std::move(defaultValue)));
+                       std::string_view defaultValue, std::string_view usage,
+                       std::string* storage) {
+  return internal::DefineValueFlag(
+      set, name, shorthand, usage,
+      std::make_unique<StringValue>(storage, std::string(defaultValue)));
 }
 
 Flag& DefineIntFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
-                    std::int64_t defaultValue, std::string usage, std::int64_t* storage) {
-  return internal::DefineValueFlag(set, name, shorthand, std::move(usage),
+                    std::int64_t defaultValue, std::string_view usage, std::int64_t* storage) {
+  return internal::DefineValueFlag(set, name, shorthand, usage,
                                    std::make_unique<IntValue>(storage, defaultValue));
 }
 
 Flag& DefineStringsFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
-                        std::vector<std::string> defaultValue, std::string usage,
+                        std::vector<std::string> defaultValue, std::string_view usage,
                         std::vector<std::string>* storage) {
   return internal::DefineValueFlag(
-      set, name, shorthand, std::move(usage),
+      set, name, shorthand, usage,
       std::make_unique<StringsValue>(storage, std::move(defaultValue)));
 }
 
@@ -203,13 +205,13 @@ class NegationValue final : public FlagValue {
 }  // namespace
 
 Flag& DefineNegatableBoolFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
-                              bool defaultValue, std::string usage, bool* storage) {
+                              bool defaultValue, std::string_view usage, bool* storage) {
   Flag& flag = DefineBoolFlag(set, name, shorthand, defaultValue, usage, storage);
   flag.negatable = true;
   std::unique_ptr<Flag> negation(new Flag{
       .name = "no-" + std::string(name),
       .shorthand = {},
-      .usage = std::move(usage),
+      .usage = std::string(usage),
       .value = std::make_unique<NegationValue>(flag),
       .defValue = "false",
       .noOptDefVal = "true",
@@ -220,8 +222,8 @@ Flag& DefineNegatableBoolFlag(FlagSet& set, std::string_view name, std::string_v
 }
 
 Flag& DefineCountFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
-                      std::string usage, std::int64_t* storage) {
-  Flag& flag = internal::DefineValueFlag(set, name, shorthand, std::move(usage),
+                      std::string_view usage, std::int64_t* storage) {
+  Flag& flag = internal::DefineValueFlag(set, name, shorthand, usage,
                                          std::make_unique<CountValue>(storage, 0));
   // Given alone it adds one (CountValue::SetWithoutValue); the text only marks it as standing
   // alone, for the parser and lookup.
@@ -230,11 +232,11 @@ Flag& DefineCountFlag(FlagSet& set, std::string_view name, std::string_view shor
 }
 
 Flag& DefineChoiceFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
-                       std::vector<std::string> choices, std::string defaultValue,
-                       std::string usage, std::string* storage) {
+                       std::vector<std::string> choices, std::string_view defaultValue,
+                       std::string_view usage, std::string* storage) {
   return internal::DefineValueFlag(
-      set, name, shorthand, std::move(usage),
-      std::make_unique<ChoiceValue>(std::move(choices), storage, std::move(defaultValue)));
+      set, name, shorthand, usage,
+      std::make_unique<ChoiceValue>(std::move(choices), storage, std::string(defaultValue)));
 }
 
 bool GetBool(Command& cmd, std::string_view name) {

@@ -125,14 +125,16 @@ class StringsValue final : public FlagValue {
 
 // Define functions: a flag of the kind in `set`, its value in `storage` when given, else in
 // storage of its own, set to the default. The flag takes a value: written alone it takes the
-// next word.
+// next word. The flag keeps copies of the texts.
 //   DefineIntFlag(Flags(serve), "port", "p", 8080, "port to listen on").required = true;
 Flag& DefineStringFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
-                       std::string defaultValue, std::string usage, std::string* storage = nullptr);
+                       std::string_view defaultValue, std::string_view usage,
+                       std::string* storage = nullptr);
 Flag& DefineIntFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
-                    std::int64_t defaultValue, std::string usage, std::int64_t* storage = nullptr);
+                    std::int64_t defaultValue, std::string_view usage,
+                    std::int64_t* storage = nullptr);
 Flag& DefineStringsFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
-                        std::vector<std::string> defaultValue, std::string usage,
+                        std::vector<std::string> defaultValue, std::string_view usage,
                         std::vector<std::string>* storage = nullptr);
 // A boolean and its hidden companion no-NAME, which sets it to false and takes no value:
 //   --ack -> true    --no-ack -> false    --ack --no-ack -> false
@@ -140,14 +142,14 @@ Flag& DefineStringsFlag(FlagSet& set, std::string_view name, std::string_view sh
 // Help lists the two once, as --[no-]ack; completion offers both names, and neither once one
 // of them was given.
 Flag& DefineNegatableBoolFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
-                              bool defaultValue, std::string usage, bool* storage = nullptr);
+                              bool defaultValue, std::string_view usage, bool* storage = nullptr);
 // A count stands alone like a boolean: written alone it never takes the next word.
 Flag& DefineCountFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
-                      std::string usage, std::int64_t* storage = nullptr);
+                      std::string_view usage, std::int64_t* storage = nullptr);
 // The default need not be among the choices (an empty default stands for "not given").
 Flag& DefineChoiceFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
-                       std::vector<std::string> choices, std::string defaultValue,
-                       std::string usage, std::string* storage = nullptr);
+                       std::vector<std::string> choices, std::string_view defaultValue,
+                       std::string_view usage, std::string* storage = nullptr);
 
 // The parsed value of the command's flag `name`, found as FindCommandFlag finds it (its own
 // flags, then the inherited ones); one reader per kind, and a choice reads as a string. A name

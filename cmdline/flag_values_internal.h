@@ -23,7 +23,7 @@ MaybeError ConversionDetail(std::string_view conversion, std::string_view text,
                             std::string_view digits, std::from_chars_result result);
 // Owns a new flag that takes a value, with `value` already holding its default.
 Flag& DefineValueFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
-                      std::string usage, std::unique_ptr<FlagValue> value);
+                      std::string_view usage, std::unique_ptr<FlagValue> value);
 // The command's flag `name`, or the program stops.
 const Flag& FlagToRead(Command& cmd, std::string_view name);
 [[noreturn]] void WrongKind(const Flag& flag, std::string_view kind);

@@ -127,25 +127,16 @@ bool FlagSet::HasAvailableFlags() const {
 }
 
 Flag& DefineBoolFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
-                     bool defaultValue, std::string usage, bool* storage) {
-  std::unique_ptr<bool> own;
-  if (storage == nullptr) {
-    own = std::make_unique<bool>();
-    storage = own.get();
-  }
-  *storage = defaultValue;
-  // Built in place from its parts: make_unique would clear the whole record first, and
-  // assigning the texts afterwards would build each of them twice.
-  std::unique_ptr<Flag> flag(new Flag{
+                     bool defaultValue, std::string_view usage, bool* storage) {
+  // Each text is made once, in place.
+  return set.Own(std::unique_ptr<Flag>(new Flag{
       .name = std::string(name),
       .shorthand = std::string(shorthand),
-      .usage = std::move(usage),
-      .value = std::make_unique<BoolValue>(storage),
+      .usage = std::string(usage),
+      .value = std::make_unique<BoolValue>(storage, defaultValue),
       .defValue = defaultValue ? "true" : "false",
       .noOptDefVal = "true",
-      .ownStorage = std::move(own),
-  });
-  return set.Own(std::move(flag));
+  }));
 }
 
 std::string DisplayName(const Flag& flag) {

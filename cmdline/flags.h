@@ -50,10 +50,11 @@ class FlagValue {
   virtual std::string ChoicesNote() const { return {}; }
 };
 
-// A boolean value living in storage that the value does not own.
+// A boolean value, in storage that the caller passes or, for null `storage`, of its own.
 class BoolValue final : public FlagValue {
  public:
-  explicit BoolValue(bool* storage) : storage_(storage) {}
+  explicit BoolValue(bool* storage) : storage_(storage != nullptr ? storage : &own_) {}
+  BoolValue(bool* storage, bool initial) : BoolValue(storage) { *storage_ = initial; }
   std::string String() const override { return *storage_ ? "true" : "false"; }
   // Accepts 1 t T TRUE true True and 0 f F FALSE false False; anything else, e.g. "yes":
   //   ParseBool: parsing "yes": invalid syntax
@@ -63,6 +64,7 @@ class BoolValue final : public FlagValue {
 
  private:
   bool* storage_;
+  bool own_ = false;
 };
 
 // The boolean conversion: true/false for the accepted texts, nothing for any other text.
@@ -95,11 +97,11 @@ struct FlagGroup {
 
 // One flag: its names, its help text, its value and how it was given.
 struct Flag {
-  std::string name;
-  std::string shorthand;  // empty or one byte
-  std::string usage;
-  std::unique_ptr<FlagValue> value;
-  std::string defValue;       // the value's text form when defined
+  std::string name{};
+  std::string shorthand{};  // empty or one byte
+  std::string usage{};
+  std::unique_ptr<FlagValue> value{};
+  std::string defValue{};     // the value's text form when defined
   bool changed = false;       // set by the first parse that assigns the flag
   std::string noOptDefVal{};  // assigned when the flag is given without a value
   bool hidden = false;
@@ -116,7 +118,6 @@ struct Flag {
   // Where completion takes the flag's values from: a function, else a fixed list of values.
   ArgCompletion completion{};
   std::vector<ValidArg> completionValues{};
-  std::unique_ptr<bool> ownStorage{};
   // The parse that last assigned the flag; a repeatable value starts afresh in each parse.
   std::uint64_t assignedInParse = 0;
 };
@@ -178,9 +179,10 @@ class FlagSet {
 };
 
 // Defines a boolean flag in `set`, its value in `storage` (shared by several flags) or in
-// storage of its own, and returns it. The default is written into the storage.
+// storage of its own, and returns it. The default is written into the storage. The flag keeps
+// copies of the texts.
 Flag& DefineBoolFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
-                     bool defaultValue, std::string usage, bool* storage = nullptr);
+                     bool defaultValue, std::string_view usage, bool* storage = nullptr);
 
 // Parses `args` into flag values and positional arguments; the first failure ends the parse.
 // A flag without a no-value default takes its value after "=", from the rest of a short

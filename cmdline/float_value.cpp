@@ -160,8 +160,8 @@ MaybeError FloatValue::Set(std::string_view text) {
 }
 
 Flag& DefineFloatFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
-                      double defaultValue, std::string usage, double* storage) {
-  return internal::DefineValueFlag(set, name, shorthand, std::move(usage),
+                      double defaultValue, std::string_view usage, double* storage) {
+  return internal::DefineValueFlag(set, name, shorthand, usage,
                                    std::make_unique<FloatValue>(storage, defaultValue));
 }
 

@@ -30,7 +30,7 @@ class FloatValue final : public FlagValue {
 };
 
 Flag& DefineFloatFlag(FlagSet& set, std::string_view name, std::string_view shorthand,
-                      double defaultValue, std::string usage, double* storage = nullptr);
+                      double defaultValue, std::string_view usage, double* storage = nullptr);
 
 // The parsed value of the command's float flag `name`, as GetInt reads an int flag.
 double GetFloat(Command& cmd, std::string_view name);

@@ -4,6 +4,7 @@
 
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/command_flags_internal.h"
+#include "wavecast/cmdline/command_internal.h"
 #include "wavecast/cmdline/help_internal.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/output.h"
@@ -44,9 +45,9 @@ void AppendFlagNotes(std::string& table, const Flag& flag) {
 }
 
 // Whether a subcommand added before `at` is listed under the same title.
-bool TitleListedBefore(const std::vector<Command*>& subs, std::size_t at) {
+bool TitleListedBefore(const std::vector<ListedCommand>& subs, std::size_t at) {
   for (std::size_t i = 0; i < at; ++i) {
-    if (subs[i]->group == subs[at]->group && IsOffered(*subs[i])) return true;
+    if (subs[i].Group() == subs[at].Group() && subs[i].Offered()) return true;
   }
   return false;
 }
@@ -56,16 +57,17 @@ bool TitleListedBefore(const std::vector<Command*>& subs, std::size_t at) {
 // Each section lists its subcommands in name order.
 // Sized rather than sped: help is for people, and every program carries this code.
 [[gnu::cold]] void AppendSubcommandSections(std::string& text, const Command& cmd) {
-  const std::vector<Command*>& subs = cmd.subcommands;
-  const std::size_t width = std::max(kMinNameColumn, cmd.longestSubcommandName);
+  // Declared subcommands are listed from their declarations, unbuilt.
+  const std::vector<ListedCommand> subs = ListSubcommands(cmd);
+  const std::size_t width = std::max(kMinNameColumn, LongestSubcommandName(cmd));
   bool grouped = false;
   // Section i < subs.size() is the title of subs[i] where it first occurs; the last section
   // holds the subcommands without a title.
   for (std::size_t i = 0; i <= subs.size(); ++i) {
     std::string_view title;
     if (i < subs.size()) {
-      if (subs[i]->group.empty() || !IsOffered(*subs[i]) || TitleListedBefore(subs, i)) continue;
-      title = subs[i]->group;
+      if (subs[i].Group().empty() || !subs[i].Offered() || TitleListedBefore(subs, i)) continue;
+      title = subs[i].Group();
       grouped = true;
     }
     const std::size_t start = text.size();
@@ -73,13 +75,13 @@ bool TitleListedBefore(const std::vector<Command*>& subs, std::size_t at) {
     text += !title.empty() ? title : grouped ? "Other Commands" : "Available Commands";
     text += ':';
     const std::size_t header = text.size();
-    for (const Command* sub : SortedSubcommands(cmd)) {
-      if (sub->group != title || !IsOffered(*sub)) continue;
-      const std::string_view name = Name(*sub);
+    for (const ListedCommand& sub : SortedListing(cmd)) {
+      if (sub.Group() != title || !sub.Offered()) continue;
+      const std::string_view name = sub.Name();
       text += "\n  ";
       text += name;
       text.append(width > name.size() ? width - name.size() + 1 : 1, ' ');
-      text += sub->shortDesc;
+      text += sub.ShortDesc();
     }
     if (text.size() == header) text.resize(start);
   }
@@ -105,12 +107,14 @@ Completions HelpTopics(Command& helpCmd, const Args& words, std::string_view toC
   Completions result{.candidates = {}, .directive = Directive::kNoFileComp};
   Resolution found = ResolveCommand(Root(helpCmd), words);
   if (found.error) return result;
-  Command& topic = *found.command;
-  for (Command* sub : SortedSubcommands(topic)) {
-    if (!IsOffered(*sub)) continue;
-    std::string_view name = Name(*sub);
+  for (const ListedCommand& sub : SortedListing(*found.command)) {
+    if (!sub.Offered()) continue;
+    std::string_view name = sub.Name();
     if (name.starts_with(toComplete)) {
-      result.candidates.push_back(std::string(name) + "\t" + sub->shortDesc);
+      std::string candidate(name);
+      candidate += '\t';
+      candidate += sub.ShortDesc();
+      result.candidates.push_back(std::move(candidate));
     }
   }
   return result;
@@ -197,7 +201,7 @@ std::string RenderHelp(const Command& cmd) {
     text += TrimTrailingSpace(description);
     text += "\n\n";
   }
-  if (IsRunnable(cmd) || !cmd.subcommands.empty()) text += RenderUsage(cmd);
+  if (IsRunnable(cmd) || HasSubcommands(cmd)) text += RenderUsage(cmd);
   return text;
 }
 
@@ -217,7 +221,7 @@ std::string UsageText(const Command& cmd) {
 }
 
 void AddHelpCommand(Command& root) {
-  if (root.subcommands.empty()) return;
+  if (!HasSubcommands(root)) return;
   if (root.helpCommand == nullptr) {
     // Built in place: a temporary Command moved into make_unique costs a few hundred
     // instructions of start-up per command.

@@ -69,16 +69,9 @@ std::size_t FirstCommandWord(const Command& cmd, const Args& args) {
   return args.size();
 }
 
-Command* FindSubcommand(const Command& cmd, std::string_view word) {
-  for (Command* sub : cmd.subcommands) {
-    if (HasNameOrAlias(*sub, word)) return sub;
-  }
-  return nullptr;
-}
-
 // `word` is the first command word left after the command's path.
 MaybeError DefaultArgCheck(Command& cmd, std::string_view word) {
-  if (cmd.subcommands.empty() || cmd.parent != nullptr) return std::nullopt;
+  if (cmd.parent != nullptr || !HasSubcommands(cmd)) return std::nullopt;
   return Error{"unknown command " + Quote(word) + " for " + Quote(CommandPath(cmd)) +
                    SuggestionBlock(SuggestCommands(cmd, word)),
                ErrorKind::kUnknownCommand};
@@ -126,9 +119,9 @@ std::vector<std::string> SuggestCommands(Command& cmd, std::string_view typed) {
   const std::size_t threshold = SuggestionThreshold(cmd);
   const std::string lowerTyped = ToLower(typed);
   std::vector<std::string> names;
-  for (const Command* sub : cmd.subcommands) {
-    if (!IsAvailable(*sub)) continue;
-    std::string_view name = Name(*sub);
+  for (const ListedCommand& sub : ListSubcommands(cmd)) {
+    if (!sub.Available()) continue;
+    std::string_view name = sub.Name();
     if (Similar(typed, lowerTyped, name, threshold)) names.emplace_back(name);
   }
   return names;

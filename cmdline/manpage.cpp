@@ -91,7 +91,7 @@ void AppendCommand(const Command& cmd, std::string& page) {
 // The help flag on `cmd` and every command below it that the page lists.
 void AttachHelpBelow(Command& cmd) {
   AttachHelp(cmd);
-  for (Command* sub : cmd.subcommands) {
+  for (Command* sub : Subcommands(cmd)) {
     if (IsOffered(*sub)) AttachHelpBelow(*sub);
   }
 }

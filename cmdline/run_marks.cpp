@@ -20,6 +20,11 @@ void ClearMarks(Command& cmd) {
     cmd.longestSubcommandName = std::max(cmd.longestSubcommandName, Name(*sub).size());
     ClearMarks(*sub);
   }
+  // Declared commands built so far that have not joined `subcommands` yet; those not built have
+  // nothing to clear, and clearing builds nothing.
+  for (Command* built : cmd.builtDeclared) {
+    if (built != nullptr) ClearMarks(*built);
+  }
 }
 
 // The request command that the last run selected, and so kept, leaves the root.

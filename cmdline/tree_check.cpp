@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "wavecast/cmdline/command_flags.h"
+#include "wavecast/cmdline/command_internal.h"
 #include "wavecast/cmdline/flags.h"
 #include "wavecast/cmdline/text.h"
 
@@ -129,8 +131,13 @@ class TreeCheck {
   void Visit(const Command& cmd, const std::string& path, const HandedDown& above) {
     pathOf_[&cmd] = path;
     const HandedDown here = CheckFlags(cmd, path, above);
-    CheckSubcommandNames(cmd, path);
-    const std::vector<Command*>& subs = cmd.subcommands;
+    const std::vector<ListedCommand> listed = ListSubcommandsSoFar(cmd);
+    CheckSubcommandNames(listed, path);
+    // Only what is built has flags and subcommands to check.
+    std::vector<const Command*> subs;
+    for (const ListedCommand& sub : listed) {
+      if (sub.Built() != nullptr) subs.push_back(sub.Built());
+    }
     for (std::size_t i = 0; i < subs.size(); ++i) {
       const Command& sub = *subs[i];
       const std::string subPath = path + " " + std::string(Name(sub));
@@ -221,29 +228,30 @@ class TreeCheck {
   }
 
   // Lookup takes the first subcommand that answers to a word, so a later one that answers to
-  // the same word is never found by it.
-  void CheckSubcommandNames(const Command& cmd, const std::string& path) {
-    const std::vector<Command*>& subs = cmd.subcommands;
+  // the same word is never found by it. Declared commands answer to their declared words.
+  void CheckSubcommandNames(const std::vector<ListedCommand>& subs, const std::string& path) {
     for (std::size_t j = 1; j < subs.size(); ++j) {
-      const Command& later = *subs[j];
-      std::vector<std::string_view> words{Name(later)};
-      words.insert(words.end(), later.aliases.begin(), later.aliases.end());
+      const ListedCommand& later = subs[j];
+      std::vector<std::string_view> words{later.Name()};
+      const std::vector<std::string_view> aliases = later.Aliases();
+      words.insert(words.end(), aliases.begin(), aliases.end());
       for (std::size_t w = 0; w < words.size(); ++w) {
         if (std::find(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(w), words[w]) !=
             words.begin() + static_cast<std::ptrdiff_t>(w)) {
           continue;
         }
         for (std::size_t i = 0; i < j; ++i) {
-          const Command& first = *subs[i];
-          if (&first == &later || !HasNameOrAlias(first, words[w])) continue;
-          const std::string laterPath = path + " " + std::string(Name(later));
-          if (w == 0 && Name(first) == words[w]) {
+          const ListedCommand& first = subs[i];
+          const bool same = first.Built() != nullptr && first.Built() == later.Built();
+          if (same || !first.HasNameOrAlias(words[w])) continue;
+          const std::string laterPath = path + " " + std::string(later.Name());
+          if (w == 0 && first.Name() == words[w]) {
             Problem(laterPath, "two subcommands of " + path + " have this name");
           } else {
             Problem(laterPath, std::string(w == 0 ? "name " : "alias ") + Quote(words[w]) +
                                    " is also " +
-                                   (Name(first) == words[w] ? "the name" : "an alias") + " of " +
-                                   path + " " + std::string(Name(first)));
+                                   (first.Name() == words[w] ? "the name" : "an alias") + " of " +
+                                   path + " " + std::string(first.Name()));
           }
           break;
         }
@@ -263,6 +271,70 @@ class TreeCheck {
 
 std::string CheckTree(const Command& root) {
   return TreeCheck().Run(root);
+}
+
+namespace {
+
+void Mismatch(std::string& report, const Command& cmd, std::string_view what) {
+  report += CommandPath(cmd);
+  report += ": ";
+  report += what;
+  report += '\n';
+}
+
+// Builds the tree one level at a time and compares, at each level, what was said for listing
+// before the level was built with what its builders built.
+void CheckBuilders(Command& cmd, std::string& report) {
+  // The root is listed nowhere, so what it says of its builder is never read.
+  const bool hadBuilder = cmd.parent != nullptr && cmd.subcommandsBuilder && !cmd.subcommandsBuilt;
+  const bool saidBuilds = cmd.buildsSubcommands;
+  const std::span<const DeclaredCommand> declared =
+      cmd.declaredJoined ? std::span<const DeclaredCommand>() : cmd.declaredSubcommands;
+  const std::vector<Command*>& subs = Subcommands(cmd);
+  (void)ComposeFlagSet(cmd);  // runs the flags builders
+  if (hadBuilder && saidBuilds != HasAvailableSubcommands(cmd)) {
+    Mismatch(report, cmd,
+             saidBuilds ? "said to build available subcommands, its builder gives none"
+                        : "said to build no available subcommand, its builder gives some");
+  }
+  // Built, the declared commands stand first, in table order.
+  for (std::size_t i = 0; i < declared.size() && i < subs.size(); ++i) {
+    const DeclaredCommand& said = declared[i];
+    const Command& built = *subs[i];
+    if (built.use != said.use) Mismatch(report, built, "use line changed by its builder");
+    if (built.shortDesc != said.shortDesc) {
+      Mismatch(report, built, "short description changed by its builder");
+    }
+    if (!std::equal(built.aliases.begin(), built.aliases.end(), said.aliases.begin(),
+                    said.aliases.end())) {
+      Mismatch(report, built, "aliases changed by its builder");
+    }
+    if (built.group != said.group) Mismatch(report, built, "group title changed by its builder");
+    if (built.hidden != said.hidden) Mismatch(report, built, "hidden mark changed by its builder");
+    if (said.runnable != IsRunnable(built)) {
+      Mismatch(report, built,
+               said.runnable ? "declared runnable, built without an action"
+                             : "declared without an action, built runnable");
+    }
+  }
+  for (Command* sub : subs)
+    CheckBuilders(*sub, report);
+  for (std::size_t i = 0; i < declared.size() && i < subs.size(); ++i) {
+    if (declared[i].hasSubcommands != HasAvailableSubcommands(*subs[i])) {
+      Mismatch(report, *subs[i],
+               declared[i].hasSubcommands
+                   ? "declared with available subcommands, built without any"
+                   : "declared without available subcommands, built with some");
+    }
+  }
+}
+
+}  // namespace
+
+std::string CheckWholeTree(Command& root) {
+  std::string report;
+  CheckBuilders(root, report);
+  return report + CheckTree(root);
 }
 
 }  // namespace wavecast::cmdline

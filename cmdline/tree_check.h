@@ -1,7 +1,8 @@
 // The tree check: mistakes in how a program built its command tree that no input causes, but
 // that a run meets late (only when the faulty command runs) or never (a command that lookup
 // can no longer reach). A program calls it in its unit tests; debug builds of the layer run it
-// before every run and stop on what it finds.
+// before every run and stop on what it finds. A tree built on demand is checked as far as it is
+// built before a run, and whole in a test, with what its declarations say.
 #pragma once
 
 #include <string>
@@ -28,8 +29,18 @@ namespace wavecast::cmdline {
 // with -v under a root whose persistent --verbose has -v:
 //   wavecast serve: --verbose from wavecast: unable to redefine shorthand "v": already used for
 //   flag version
-// In a unit test:
-//   EXPECT_EQ(CheckTree(CommandTree()), "");
+// It reads the tree as it is and runs no builder: of a tree built on demand it checks what has
+// been built so far, declared names included.
 std::string CheckTree(const Command& root);
+
+// For a program's unit test: builds the whole tree, one level at a time, and reports first what
+// a declaration or a command's buildsSubcommands says for listing and its builder contradicts
+// (the use line, aliases, short description or hidden mark of a declared command, whether it
+// is runnable, whether it has an available subcommand), then what CheckTree reports:
+//   cloud deploy: declared runnable, built without an action
+//   cloud db: said to build no available subcommand, its builder gives some
+// In a unit test:
+//   EXPECT_EQ(CheckWholeTree(CommandTree()), "");
+std::string CheckWholeTree(Command& root);
 
 }  // namespace wavecast::cmdline

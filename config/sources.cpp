@@ -101,11 +101,10 @@ const ConfigNode* Entry(const ConfigNode& table, std::string_view key) {
   return nullptr;
 }
 
-cl::Command* SubcommandNamed(const cl::Command& cmd, std::string_view name) {
-  for (cl::Command* sub : cmd.subcommands) {
-    if (cl::Name(*sub) == name) return sub;
-  }
-  return nullptr;
+// By name only, as a table names it; a declared command is built, and no other.
+cl::Command* SubcommandNamed(cl::Command& cmd, std::string_view name) {
+  cl::Command* sub = cl::FindSubcommand(cmd, name);
+  return sub != nullptr && cl::Name(*sub) == name ? sub : nullptr;
 }
 
 // The hidden --no-NAME beside a negatable boolean: the boolean itself takes false from the
@@ -143,11 +142,9 @@ bool MayReachRootCommands(const cl::Command& root, const cl::Args& args) {
   if (at >= end) return true;
   const std::string& word = args[at];
   if (word.starts_with('-')) return true;
-  // The offered commands are not in the tree yet, so a command the word names is another.
-  for (const cl::Command* sub : root.subcommands) {
-    if (Answers(*sub, word)) return false;
-  }
-  return true;
+  // The offered commands are not in the tree yet, so a command the word names is another;
+  // declared ones count, unbuilt.
+  return !cl::HasSubcommandNamed(root, word);
 }
 
 // A flag back at its default, as though no source had set it.

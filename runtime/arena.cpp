@@ -5,9 +5,16 @@
 // the cost of memory. Blocks up to kLargest bytes come from a bump arena in zero-initialised
 // storage, whose untouched pages the process never maps. Freeing reclaims only the last block,
 // and only when nothing was allocated after it: a string or vector that grows allocates its new
-// buffer before it frees the old one, so its old buffers stay taken. Larger blocks, and
-// everything once the arena is full, go to malloc and back to free, so input of any length
-// still releases its big buffers. Single-threaded, like the whole program.
+// buffer before it frees the old one, so its old buffers stay taken. Larger blocks go to malloc
+// and back to free, so input of any length still releases its big buffers. Single-threaded,
+// like the whole program.
+//
+// A small program takes a few dozen KiB of the static storage. A program that builds a large
+// tree (a thousand commands take about 6 MiB) goes on in a second arena over address space
+// reserved once, at the first block that the static storage cannot take: its pages too are
+// mapped only as they are written, so the program's resident set is what it uses, and its
+// blocks keep the arena's price instead of malloc's. When the reservation is refused or full,
+// blocks go to malloc.
 //
 // A size that cannot be served takes malloc's failure path: the throwing forms report "out of
 // memory" and abort (nothing in the program catches bad_alloc), the nothrow forms return
@@ -15,6 +22,8 @@
 //
 // Builds with a sanitizer keep the sanitizer's allocator, which checks every access.
 #include "runtime/arena.h"
+
+#include <sys/mman.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -60,12 +69,39 @@ using wavecast::runtime::Arena;
 
 constexpr std::size_t kArenaSize = std::size_t{256} * 1024;
 constexpr std::size_t kLargest = std::size_t{16} * 1024;
+// The most address space the second arena asks for, and the least it takes.
+constexpr std::size_t kReserve = std::size_t{1} << 30;
+constexpr std::size_t kLeastReserve = std::size_t{16} << 20;
 
 alignas(Arena::kAlignment) unsigned char storage[kArenaSize];
 constinit Arena arena(storage, kArenaSize, kLargest);
+// Empty until the static storage first refuses a block.
+constinit Arena reserved(nullptr, 0, kLargest);
+constinit bool reservationTried = false;
+
+// Address space for the second arena, asked for once: the largest of kReserve, and of its
+// halves down to kLeastReserve, that the system grants. Without reserving swap for it, and
+// without huge pages, which would make a page written a 2 MiB page resident.
+void Reserve() noexcept {
+  reservationTried = true;
+  for (std::size_t size = kReserve; size >= kLeastReserve; size /= 2) {
+    void* region = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (region == MAP_FAILED) continue;
+#ifdef MADV_NOHUGEPAGE
+    (void)::madvise(region, size, MADV_NOHUGEPAGE);
+#endif
+    reserved = Arena(static_cast<unsigned char*>(region), size, kLargest);
+    return;
+  }
+}
 
 void* Allocate(std::size_t size) noexcept {
   if (void* block = arena.Allocate(size)) return block;
+  if (size <= kLargest) {
+    if (!reservationTried) Reserve();
+    if (void* block = reserved.Allocate(size)) return block;
+  }
   // malloc(0) may return nullptr, which operator new must not.
   return std::malloc(size == 0 ? 1 : size);
 }
@@ -77,7 +113,7 @@ void* AllocateOrFail(std::size_t size) noexcept {
 }
 
 void Release(void* block) noexcept {
-  if (!arena.Release(block)) std::free(block);
+  if (!arena.Release(block) && !reserved.Release(block)) std::free(block);
 }
 
 }  // namespace

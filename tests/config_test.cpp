@@ -681,6 +681,46 @@ TEST_F(ConfigTest, ANegationTakesNoVariable) {
 
 // The config command joins the tree only in runs whose words may reach it, or list the root's
 // commands; a run whose first command word names another command never builds it.
+// A tree whose commands are declared and built on demand: a run reaches the named command's
+// values from its table and its variable, a table may name a command not built yet, and a run
+// that names a declared command does not need the config command.
+TEST_F(ConfigTest, DeclaredCommandsTakeTheirValuesAndTheirTables) {
+  SKIP_WITHOUT_FILES();
+  static constexpr cl::DeclaredCommand kCommands[] = {
+      {.use = "deploy",
+       .runnable = true,
+       .build =
+           [](cl::Command& cmd) {
+             cmd.action = [](cl::Command&, const cl::Args&) { return cl::MaybeError{}; };
+             cl::DefineIntFlag(cl::Flags(cmd), "replicas", "", 1, "how many");
+             cl::DefineStringFlag(cl::Flags(cmd), "region", "", "home", "where");
+           }},
+      {.use = "status",
+       .runnable = true,
+       .build =
+           [](cl::Command& cmd) {
+             cmd.action = [](cl::Command&, const cl::Args&) { return cl::MaybeError{}; };
+             cl::DefineBoolFlag(cl::Flags(cmd), "watch", "", false, "keep watching");
+           }},
+  };
+  cl::Command root{.use = "app", .declaredSubcommands = kCommands};
+  const std::unique_ptr<cl::ValueSources> sources = EnableSources(
+      root, {.variablePrefix = "APP", .files = true, .systemFolder = systemFolder_});
+  AddConfigCommand(root);
+  Write(UserFile(), "[deploy]\nreplicas = 3\nregion = \"file\"\n[status]\nwatch = true\n");
+  Setenv("APP_REGION", "variable");
+  cl::StringStream out;
+  cl::StringStream err;
+  const cl::RunResult result = cl::RunCommandLine(root, {"deploy"}, {.out = &out, .err = &err});
+  unsetenv("APP_REGION");
+  ASSERT_FALSE(result.error.has_value()) << result.error->text;
+  cl::Command& deploy = *cl::FindSubcommand(root, "deploy");
+  EXPECT_EQ(cl::GetInt(deploy, "replicas"), 3);
+  EXPECT_EQ(SourceText(ValueSource(deploy, "replicas")), UserFile() + ":2");
+  EXPECT_EQ(SourceText(ValueSource(deploy, "region")), "APP_REGION");
+  EXPECT_FALSE(cl::HasSubcommandNamed(root, "config"));
+}
+
 TEST(ConfigCommandTest, JoinsTheTreeOnlyWhenARunMayNeedIt) {
   struct Row {
     cl::Args args;

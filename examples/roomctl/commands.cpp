@@ -119,6 +119,32 @@ cl::MaybeError Send(cl::Command& cmd, const cl::Args& args) {
   return Print(cmd, line + "\n");
 }
 
+// serve's and send's flags are defined, and the rooms commands made, only in the runs that need
+// them: a Tab press after `roomctl rooms join ` builds neither serve's seven flags nor send's.
+// A command's flag groups come with its flags, which they name.
+void DefineServeFlags(cl::Command& serve) {
+  // Added one by one: a list written in the initialiser would be copied, strings and all.
+  serve.flagGroups.push_back(cl::AllOrNone({"admin-user", "admin-password-file"}));
+  cl::FlagSet& flags = cl::Flags(serve);
+  cl::DefineIntFlag(flags, "port", "p", 8080, "port to listen on").check = cl::InRange(1, 65535);
+  cl::DefineChoiceFlag(flags, "log-level", "", {"error", "warn", "info", "debug", "trace"}, "info",
+                       "log verbosity");
+  cl::DefineStringFlag(flags, "tls-cert", "", "", "certificate file");
+  cl::DefineStringFlag(flags, "static-dir", "", "", "folder served as static files");
+  cl::DefineStringsFlag(flags, "origin", "", {}, "allowed origin, repeatable");
+  cl::DefineStringFlag(flags, "admin-user", "", "", "name of the administrator");
+  cl::DefineStringFlag(flags, "admin-password-file", "", "",
+                       "file that holds the administrator's password")
+      .check = cl::ExistingFile();
+  AddServeCompletion(serve);
+}
+
+void DefineSendFlags(cl::Command& send) {
+  cl::FlagSet& flags = cl::Flags(send);
+  cl::DefineStringFlag(flags, "as", "", "", "sender's name").required = true;
+  cl::DefineNegatableBoolFlag(flags, "ack", "", false, "wait for the acknowledgement");
+}
+
 struct Tree {
   // A usage error ends with status 2, as with the system's own tools; roomctl's own failures
   // (a rooms file it cannot read) with 1 and without the usage text, which would not help. A
@@ -131,22 +157,18 @@ struct Tree {
   cl::Command serve{.use = "serve",
                     .shortDesc = "Start the server (this example prints its settings)",
                     .action = Serve,
-                    .argRule = cl::NoArgs()};
-  cl::Command rooms{.use = "rooms", .shortDesc = "List and join rooms"};
-  cl::Command list{
-      .use = "list", .shortDesc = "Print the rooms", .action = ListRooms, .argRule = cl::NoArgs()};
-  cl::Command join{.use = "join ROOM",
-                   .shortDesc = "Join a room",
-                   .action = JoinRoom,
-                   .argRule = cl::ExactArgs(1)};
-  cl::Command create{.use = "create NAME",
-                     .shortDesc = "Create a room",
-                     .action = CreateRoom,
-                     .argRule = cl::ExactArgs(1)};
+                    .argRule = cl::NoArgs(),
+                    .flagsBuilder = DefineServeFlags};
+  // Listed at the root as a command with subcommands, which its builder makes.
+  cl::Command rooms{.use = "rooms", .shortDesc = "List and join rooms", .buildsSubcommands = true};
   cl::Command send{.use = "send ROOM EVENT [MESSAGE...]",
                    .shortDesc = "Send an event to a room",
                    .action = Send,
-                   .argRule = cl::MinimumArgs(2)};
+                   .argRule = cl::MinimumArgs(2),
+                   .flagsBuilder = DefineSendFlags};
+  std::unique_ptr<cl::Command> list;
+  std::unique_ptr<cl::Command> join;
+  std::unique_ptr<cl::Command> create;
 
   // Every flag also from ROOMCTL_NAME and from roomctl's configuration files.
   std::unique_ptr<cl::ValueSources> sources = wavecast::config::EnableSources(
@@ -156,10 +178,6 @@ struct Tree {
     // serve is added before rooms, so its group is listed first.
     serve.group = send.group = "Server Commands";
     rooms.group = "Room Commands";
-    // Added one by one: a list written in the initialiser would be copied, strings and all.
-    serve.flagGroups.push_back(cl::AllOrNone({"admin-user", "admin-password-file"}));
-    list.flagGroups.push_back(cl::AtMostOneOf({"json", "csv"}));
-    create.flagGroups.push_back(cl::ExactlyOneOf({"public", "private"}));
 
     cl::FlagSet& rootFlags = cl::PersistentFlags(root);
     cl::DefineStringFlag(rootFlags, "rooms-file", "f", "rooms.txt",
@@ -167,41 +185,36 @@ struct Tree {
     cl::DefineCountFlag(rootFlags, "verbose", "v", "more output, repeatable");
     cl::DefineStringFlag(rootFlags, "config", "", "",
                          "configuration file to read instead of the user's");
+    AddSendCompletion(send);
 
-    cl::FlagSet& serveFlags = cl::Flags(serve);
-    cl::DefineIntFlag(serveFlags, "port", "p", 8080, "port to listen on").check =
-        cl::InRange(1, 65535);
-    cl::DefineChoiceFlag(serveFlags, "log-level", "", {"error", "warn", "info", "debug", "trace"},
-                         "info", "log verbosity");
-    cl::DefineStringFlag(serveFlags, "tls-cert", "", "", "certificate file");
-    cl::DefineStringFlag(serveFlags, "static-dir", "", "", "folder served as static files");
-    cl::DefineStringsFlag(serveFlags, "origin", "", {}, "allowed origin, repeatable");
-    cl::DefineStringFlag(serveFlags, "admin-user", "", "", "name of the administrator");
-    cl::DefineStringFlag(serveFlags, "admin-password-file", "", "",
-                         "file that holds the administrator's password")
-        .check = cl::ExistingFile();
-
-    cl::FlagSet& listFlags = cl::Flags(list);
-    cl::DefineBoolFlag(listFlags, "json", "", false, "print as JSON");
-    cl::DefineBoolFlag(listFlags, "csv", "", false, "print as CSV");
-
-    cl::FlagSet& createFlags = cl::Flags(create);
-    cl::DefineBoolFlag(createFlags, "public", "", false, "anyone may join");
-    cl::DefineBoolFlag(createFlags, "private", "", false, "only invited users may join");
-
-    cl::FlagSet& sendFlags = cl::Flags(send);
-    cl::DefineStringFlag(sendFlags, "as", "", "", "sender's name").required = true;
-    cl::DefineNegatableBoolFlag(sendFlags, "ack", "", false, "wait for the acknowledgement");
-
+    rooms.subcommandsBuilder = [this](cl::Command& group) {
+      list.reset(new cl::Command{.use = "list",
+                                 .shortDesc = "Print the rooms",
+                                 .action = ListRooms,
+                                 .argRule = cl::NoArgs()});
+      join.reset(new cl::Command{.use = "join ROOM",
+                                 .shortDesc = "Join a room",
+                                 .action = JoinRoom,
+                                 .argRule = cl::ExactArgs(1)});
+      create.reset(new cl::Command{.use = "create NAME",
+                                   .shortDesc = "Create a room",
+                                   .action = CreateRoom,
+                                   .argRule = cl::ExactArgs(1)});
+      list->flagGroups.push_back(cl::AtMostOneOf({"json", "csv"}));
+      create->flagGroups.push_back(cl::ExactlyOneOf({"public", "private"}));
+      cl::FlagSet& listFlags = cl::Flags(*list);
+      cl::DefineBoolFlag(listFlags, "json", "", false, "print as JSON");
+      cl::DefineBoolFlag(listFlags, "csv", "", false, "print as CSV");
+      cl::FlagSet& createFlags = cl::Flags(*create);
+      cl::DefineBoolFlag(createFlags, "public", "", false, "anyone may join");
+      cl::DefineBoolFlag(createFlags, "private", "", false, "only invited users may join");
+      cl::AddCommand(group, {list.get(), join.get(), create.get()});
+      AddRoomsCompletion(*list, *join, *create);
+    };
     cl::AddCommand(root, {&serve, &rooms, &send});
-    cl::AddCommand(rooms, {&list, &join, &create});
     wavecast::config::AddConfigCommand(root);
-    AddCompletion({.root = root,
-                   .serve = serve,
-                   .roomsList = list,
-                   .roomsJoin = join,
-                   .roomsCreate = create,
-                   .send = send});
+    // After the commands: the completion command is made only for a root that has some.
+    AddRootCompletion(root);
   }
 };
 

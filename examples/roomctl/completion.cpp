@@ -72,18 +72,19 @@ void SetFlagCompletion(Command& cmd, std::string_view name, cmdline::ArgCompleti
 
 }  // namespace
 
-void AddCompletion(const CompletedCommands& commands) {
+void AddRootCompletion(Command& root) {
   // Scripts for every shell the layer knows, not only the four it offers by default.
-  cmdline::AddCompletionCommand(commands.root, cmdline::kAllShells);
+  cmdline::AddCompletionCommand(root, cmdline::kAllShells);
 
-  SetFlagCompletion(commands.root, "rooms-file", [](Command&, const Args&, std::string_view) {
+  SetFlagCompletion(root, "rooms-file", [](Command&, const Args&, std::string_view) {
     return cmdline::FileExtensions({"txt"});
   });
-  SetFlagCompletion(commands.root, "config", [](Command&, const Args&, std::string_view) {
+  SetFlagCompletion(root, "config", [](Command&, const Args&, std::string_view) {
     return cmdline::FileExtensions({"toml"});
   });
+}
 
-  Command& serve = commands.serve;
+void AddServeCompletion(Command& serve) {
   serve.argCompletion = cmdline::NoMoreCompletions;
   SetFlagCompletion(serve, "port", cmdline::NoMoreCompletions);
   SetFlagCompletion(serve, "tls-cert", [](Command&, const Args&, std::string_view) {
@@ -92,11 +93,16 @@ void AddCompletion(const CompletedCommands& commands) {
   SetFlagCompletion(serve, "static-dir",
                     [](Command&, const Args&, std::string_view) { return cmdline::FoldersOnly(); });
   SetFlagCompletion(serve, "origin", Origins);
+}
 
-  commands.roomsList.argCompletion = cmdline::NoMoreCompletions;
-  commands.roomsJoin.argCompletion = JoinArgs;
-  commands.roomsCreate.argCompletion = cmdline::NoMoreCompletions;
-  commands.send.argCompletion = SendArgs;
+void AddRoomsCompletion(Command& list, Command& join, Command& create) {
+  list.argCompletion = cmdline::NoMoreCompletions;
+  join.argCompletion = JoinArgs;
+  create.argCompletion = cmdline::NoMoreCompletions;
+}
+
+void AddSendCompletion(Command& send) {
+  send.argCompletion = SendArgs;
 }
 
 }  // namespace roomctl

@@ -7,23 +7,19 @@
 
 namespace roomctl {
 
-// The commands whose arguments and flag values roomctl completes, their flags already defined.
-struct CompletedCommands {
-  wavecast::cmdline::Command& root;
-  wavecast::cmdline::Command& serve;
-  wavecast::cmdline::Command& roomsList;
-  wavecast::cmdline::Command& roomsJoin;
-  wavecast::cmdline::Command& roomsCreate;
-  wavecast::cmdline::Command& send;
-};
-
-// Adds the completion command with a script for each of the layer's eight shells, and sets the
-// completion sources:
+// Each sets the completion sources of its commands, once their flags are defined; the tree
+// calls each where it builds those commands and flags. The root's also adds the completion
+// command, with a script for each of the layer's eight shells:
 //   --rooms-file, -f   file names ending in .txt
 //   --config           file names ending in .toml
+//   serve's flags      none after --port, certificates, folders, origins' schemes
 //   rooms join         the rooms of the rooms file, then nothing
 //   rooms create       nothing: the name is a new one
 //   send               a room, then an event, then a hint that the rest is the message
-void AddCompletion(const CompletedCommands& commands);
+void AddRootCompletion(wavecast::cmdline::Command& root);
+void AddServeCompletion(wavecast::cmdline::Command& serve);
+void AddRoomsCompletion(wavecast::cmdline::Command& list, wavecast::cmdline::Command& join,
+                        wavecast::cmdline::Command& create);
+void AddSendCompletion(wavecast::cmdline::Command& send);
 
 }  // namespace roomctl

@@ -12,7 +12,8 @@ namespace cl = wavecast::cmdline;
 
 TEST(RoomctlTreeTest, HasNoProblem) {
   cl::Command& root = roomctl::CommandTree();
-  EXPECT_EQ(cl::CheckTree(root), "");
+  // Built whole, with what its builders build: the rooms commands and serve's and send's flags.
+  EXPECT_EQ(cl::CheckWholeTree(root), "");
   // Nor with the commands the layer and the value sources add at a run that lists the root's
   // commands, as a prepared run has them.
   const cl::PreparedRun run = cl::PrepareRun(root, {});

@@ -599,10 +599,24 @@ TEST_P(ProgramTest, OutputsAndStatus) {
   ExpectText(programCase.out, split->rest, "standard output");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProgramTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ProgramCase>& paramInfo) {
-                           return std::string(paramInfo.param.name);
-                         });
+std::string CaseName(const ::testing::TestParamInfo<ProgramCase>& paramInfo) {
+  return paramInfo.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramTest, ::testing::ValuesIn(kCases), CaseName);
+
+// Every wavecast row again, on wavecast with its tree built on demand: the same bytes.
+std::vector<ProgramCase> OnDemandCases() {
+  std::vector<ProgramCase> cases;
+  for (const ProgramCase& programCase : kCases) {
+    if (programCase.program != nullptr) continue;
+    cases.push_back(programCase);
+    cases.back().program = WAVECAST_ON_DEMAND_BINARY;
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(OnDemand, ProgramTest, ::testing::ValuesIn(OnDemandCases()), CaseName);
 
 }  // namespace
 }  // namespace wavecast::program

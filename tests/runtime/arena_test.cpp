@@ -11,6 +11,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace wavecast::runtime {
 namespace {
@@ -107,6 +108,21 @@ TEST(OperatorNewTest, NothrowFormsReturnNullForAnImpossibleSize) {
   void* small = ::operator new(hugeSize - (kMax - 8), std::nothrow);
   EXPECT_NE(small, nullptr);
   ::operator delete(small);
+}
+
+// A large tree outgrows the static storage: its small blocks still follow each other, as arena
+// blocks do (malloc would put its bookkeeping between them), and the latest one is reused.
+TEST(OperatorNewTest, SmallBlocksPastTheStaticStorageStayInAnArena) {
+  constexpr std::size_t kBlock = 1024;
+  constexpr std::size_t kBlocks = 1024;  // 1 MiB, four times the static storage
+  std::vector<unsigned char*> blocks;
+  blocks.reserve(kBlocks);
+  for (std::size_t i = 0; i < kBlocks; ++i)
+    blocks.push_back(static_cast<unsigned char*>(::operator new(kBlock)));
+  for (std::size_t i = kBlocks - 100; i + 1 < kBlocks; ++i)
+    ASSERT_EQ(blocks[i + 1], blocks[i] + kBlock) << i;
+  ::operator delete(blocks.back());
+  EXPECT_EQ(::operator new(kBlock), blocks.back());
 }
 
 TEST(OperatorNewDeathTest, AnImpossibleSizeReportsOutOfMemoryUnderTheProgramsName) {

@@ -213,7 +213,14 @@ class Terminal:
         self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), "-c", sandbox.work,
                   "--", *command)
         self.tmux("set-option", "-g", "remain-on-exit", "on")
-        poll(lambda: self.lines() == [prompt + " " + CURSOR], "the first prompt")
+        try:
+            poll(lambda: self.lines() == [prompt + " " + CURSOR], "the first prompt")
+        except TimeoutError as error:
+            # What the shell showed instead is the only clue to why it never got there; the
+            # server goes, as no caller holds this terminal to close it.
+            screen = "\n".join(self.lines())
+            self.close()
+            raise TimeoutError(f"{error}; the screen:\n{screen}") from None
 
     def tmux(self, *args):
         result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args],

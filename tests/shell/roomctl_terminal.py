@@ -214,6 +214,25 @@ def run_cases(world, terminal, cases, checker, clear_keys, run_line):
                           case.runs[1])
 
 
+def check_session(world, terminal, checker, clear_keys, probe, printed):
+    """After the cases, the line `probe` run in the same session prints `printed` (the working
+    folder first): no Tab press changed the session's folder or variables."""
+    fresh_line(terminal, clear_keys)
+    type_keys(terminal, [probe, ("key", "Enter")])
+    want = [P + probe, world.sandbox.work + printed, P + CURSOR]
+    checker.check("session unchanged", wait_screen(terminal, want), "\n".join(want))
+
+
+def check_nothing_written(world, checker, before):
+    """No file of the sandbox outside the shell's home and the hang stand-in's notes changed
+    since the snapshot `before`."""
+    ignore = ("home/", "hang")
+    after = world.sandbox.snapshot()
+    checker.check("nothing is written",
+                  {k: v for k, v in after.items() if not k.startswith(ignore)},
+                  {k: v for k, v in before.items() if not k.startswith(ignore)})
+
+
 def check_hang(world, start, checker, interrupt, clear_keys, want):
     """A roomctl that never answers (it would end by itself after 60 seconds): the shell's
     Ctrl-C (`interrupt`) or the script's own 10 seconds give the line back with nothing offered

@@ -89,8 +89,16 @@ def main():
     world.write("home/.config/elvish/rc.elv",
                 "\n".join(RC + ([LOAD] if args.load == "rc" else [])) + "\n")
 
+    # Interactive elvish keeps its history in a daemon whose socket is /tmp/elvish-UID/sock
+    # unless told otherwise: shared by every elvish of the machine, so one test would meet
+    # another's daemon, or the socket of one that was killed, which elvish reports on the
+    # screen before its prompt. A socket of the sandbox's own keeps each run apart.
+    run = world.sandbox.path("home/.run")
+    os.makedirs(run, mode=0o700)
+    shell = [elvish, "-sock", os.path.join(run, "sock")]
+
     def start(env):
-        terminal = harness.Terminal(world.sandbox, [elvish], env)
+        terminal = harness.Terminal(world.sandbox, shell, env)
         if args.load == "prompt":
             rt.enter(terminal, LOAD)
         return terminal
@@ -104,22 +112,15 @@ def main():
         terminal = start(world.env())
         try:
             rt.run_cases(world, terminal, CASES, checker, CLEAR, run_line)
-            rt.fresh_line(terminal, CLEAR)
-            rt.type_keys(terminal, ["echo (pwd) $E:ROOMCTL_ACTIVE_HELP.", ("key", "Enter")])
-            want = [P + "echo (pwd) $E:ROOMCTL_ACTIVE_HELP.", world.sandbox.work + " .",
-                    P + CURSOR]
-            checker.check("session unchanged", rt.wait_screen(terminal, want), "\n".join(want))
+            rt.check_session(world, terminal, checker, CLEAR,
+                             "echo (pwd) $E:ROOMCTL_ACTIVE_HELP.", " .")
         finally:
             terminal.close()
         # Ctrl-C empties the line; elvish notes the interrupted request or not, by when it
         # reads the key.
         rt.check_hang(world, start, checker, interrupt=True, clear_keys=CLEAR,
                       want=[[P + CURSOR], [NONE, P + CURSOR]])
-        after = world.sandbox.snapshot()
-        ignore = ("home/", "hang")
-        checker.check("nothing is written",
-                      {k: v for k, v in after.items() if not k.startswith(ignore)},
-                      {k: v for k, v in before.items() if not k.startswith(ignore)})
+        rt.check_nothing_written(world, checker, before)
     finally:
         world.close()
     return checker.finish()

@@ -14,7 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 import harness  # noqa: E402
-from roomctl_terminal import ALARM, CURSOR, TAB, Case, P, line  # noqa: E402
+from roomctl_terminal import ALARM, CURSOR, TAB, Case, line  # noqa: E402
 import roomctl_terminal as rt  # noqa: E402
 
 SAVE = "roomctl completion nushell | save --force ($nu.default-config-dir | path join roomctl.nu)"
@@ -128,20 +128,13 @@ def main():
         try:
             rt.run_cases(world, terminal, CASES, checker, CLEAR, run_line)
             # The Tab presses left the session as it was: folder, variables, jobs.
-            rt.fresh_line(terminal, CLEAR)
             probe = "print $\"(pwd) ($env.ROOMCTL_ACTIVE_HELP? | default unset) (job list | length)\""
-            rt.type_keys(terminal, [probe, ("key", "Enter")])
-            want = [P + probe, world.sandbox.work + " unset 0", P + CURSOR]
-            checker.check("session unchanged", rt.wait_screen(terminal, want), "\n".join(want))
+            rt.check_session(world, terminal, checker, CLEAR, probe, " unset 0")
         finally:
             terminal.close()
         rt.check_hang(world, start, checker, interrupt=False, clear_keys=CLEAR,
                       want=[MENU + "roomctl rooms join " + CURSOR, "NO RECORDS FOUND"])
-        after = world.sandbox.snapshot()
-        ignore = ("home/", "hang")
-        checker.check("nothing is written",
-                      {k: v for k, v in after.items() if not k.startswith(ignore)},
-                      {k: v for k, v in before.items() if not k.startswith(ignore)})
+        rt.check_nothing_written(world, checker, before)
     finally:
         world.close()
     return checker.finish()

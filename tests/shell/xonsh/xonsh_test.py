@@ -103,20 +103,13 @@ def main():
         terminal = start(world.env())
         try:
             rt.run_cases(world, terminal, CASES, checker, CLEAR, run_line)
-            rt.fresh_line(terminal, CLEAR)
-            probe = "print($PWD, ${...}.get('ROOMCTL_ACTIVE_HELP', 'unset'))"
-            rt.type_keys(terminal, [probe, ("key", "Enter")])
-            want = [P + probe, world.sandbox.work + " unset", P + CURSOR]
-            checker.check("session unchanged", rt.wait_screen(terminal, want), "\n".join(want))
+            rt.check_session(world, terminal, checker, CLEAR,
+                             "print($PWD, ${...}.get('ROOMCTL_ACTIVE_HELP', 'unset'))", " unset")
         finally:
             terminal.close()
         rt.check_hang(world, start, checker, interrupt=False, clear_keys=CLEAR,
                       want=[line("roomctl rooms join ")])
-        after = world.sandbox.snapshot()
-        ignore = ("home/", "hang")
-        checker.check("nothing is written",
-                      {k: v for k, v in after.items() if not k.startswith(ignore)},
-                      {k: v for k, v in before.items() if not k.startswith(ignore)})
+        rt.check_nothing_written(world, checker, before)
     finally:
         world.close()
     return checker.finish()
