@@ -704,8 +704,8 @@ TEST_F(ConfigTest, DeclaredCommandsTakeTheirValuesAndTheirTables) {
            }},
   };
   cl::Command root{.use = "app", .declaredSubcommands = kCommands};
-  const std::unique_ptr<cl::ValueSources> sources = EnableSources(
-      root, {.variablePrefix = "APP", .files = true, .systemFolder = systemFolder_});
+  const std::unique_ptr<cl::ValueSources> sources =
+      EnableSources(root, {.variablePrefix = "APP", .files = true, .systemFolder = systemFolder_});
   AddConfigCommand(root);
   Write(UserFile(), "[deploy]\nreplicas = 3\nregion = \"file\"\n[status]\nwatch = true\n");
   Setenv("APP_REGION", "variable");
