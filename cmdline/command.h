@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "wavecast/cmdline/completions.h"
+#include "wavecast/cmdline/completion/answers.h"
 #include "wavecast/cmdline/error.h"
 #include "wavecast/cmdline/flags.h"
 #include "wavecast/cmdline/stream.h"

@@ -7,9 +7,9 @@
 
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/command_flags_internal.h"
-#include "wavecast/cmdline/complete.h"
-#include "wavecast/cmdline/completion.h"
-#include "wavecast/cmdline/completion_internal.h"
+#include "wavecast/cmdline/completion/completion_command.h"
+#include "wavecast/cmdline/completion/completion_command_internal.h"
+#include "wavecast/cmdline/completion/request.h"
 #include "wavecast/cmdline/help.h"
 #include "wavecast/cmdline/help_internal.h"
 #include "wavecast/cmdline/lookup.h"

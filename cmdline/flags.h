@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "wavecast/cmdline/completions.h"
+#include "wavecast/cmdline/completion/answers.h"
 #include "wavecast/cmdline/error.h"
 
 namespace wavecast::cmdline {

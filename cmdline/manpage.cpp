@@ -4,8 +4,8 @@
 
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/command_flags_internal.h"
-#include "wavecast/cmdline/complete.h"
-#include "wavecast/cmdline/completion.h"
+#include "wavecast/cmdline/completion/completion_command.h"
+#include "wavecast/cmdline/completion/response.h"
 #include "wavecast/cmdline/help_internal.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/manpage_internal.h"

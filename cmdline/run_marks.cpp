@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "wavecast/cmdline/command_flags_internal.h"
-#include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/completion/request.h"
 
 namespace wavecast::cmdline {
 

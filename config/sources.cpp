@@ -13,7 +13,7 @@
 #include <vector>
 
 #include <wavecast/cmdline/command_flags.h>
-#include <wavecast/cmdline/complete.h>
+#include <wavecast/cmdline/completion/request.h>
 #include <wavecast/cmdline/flag_suggestions.h>
 #include <wavecast/cmdline/flag_values.h>
 #include <wavecast/cmdline/lookup.h>

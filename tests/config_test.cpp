@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "wavecast/cmdline/command_flags.h"
-#include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/completion/candidates.h"
 #include "wavecast/cmdline/execute.h"
 #include "wavecast/cmdline/flag_groups.h"
 #include "wavecast/cmdline/flag_values.h"

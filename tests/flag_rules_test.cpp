@@ -14,7 +14,7 @@
 #include "wavecast/cmdline/arg_rules.h"
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/command_flags.h"
-#include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/completion/candidates.h"
 #include "wavecast/cmdline/execute.h"
 #include "wavecast/cmdline/flag_groups.h"
 #include "wavecast/cmdline/flag_suggestions.h"

@@ -14,7 +14,7 @@
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/command_flags_internal.h"
-#include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/completion/answers.h"
 #include "wavecast/cmdline/execute.h"
 #include "wavecast/cmdline/flag_values.h"
 #include "wavecast/cmdline/flags.h"

@@ -16,7 +16,6 @@
 #include "wavecast/cmdline/arg_rules.h"
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/command_flags.h"
-#include "wavecast/cmdline/complete.h"
 #include "wavecast/cmdline/execute.h"
 #include "wavecast/cmdline/flag_values.h"
 #include "wavecast/cmdline/help.h"

@@ -11,7 +11,7 @@
 #include "cli/root.h"
 #include "wavecast/cmdline/command.h"
 #include "wavecast/cmdline/command_flags.h"
-#include "wavecast/cmdline/completion.h"
+#include "wavecast/cmdline/completion/completion_command.h"
 #include "wavecast/cmdline/execute.h"
 #include "wavecast/cmdline/flag_groups.h"
 #include "wavecast/cmdline/flag_values.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include <wavecast/cmdline/command_flags.h>
-#include <wavecast/cmdline/completion.h>
-#include <wavecast/cmdline/completions.h>
+#include <wavecast/cmdline/completion/answers.h>
+#include <wavecast/cmdline/completion/completion_command.h>
 #include <wavecast/cmdline/flag_values.h>
 
 #include "rooms.h"

@@ -3,7 +3,7 @@ cmake_minimum_required(VERSION 3.25)
 # count as one unit, so "help" stands for help.h and help.cpp; a unit that reaches itself
 # through its includes, directly or through others, is reported with the way round:
 #   cmake -DROOT=<source dir> "-DDIRS=cmdline;cli" -P include_direction.cmake
-#   include cycle: cmdline/complete -> cmdline/help -> cmdline/complete
+#   include cycle: cmdline/completion/candidates -> cmdline/help -> cmdline/completion/candidates
 # Only the project's own includes ("dir/name.h" with a unit of that name, or the libraries' own
 # by their name, "wavecast/dir/name.h") are followed.
 set(units)

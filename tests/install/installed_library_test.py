@@ -78,9 +78,11 @@ def check_headers(args, checker, work):
     checker.check("the installed headers are the build's list", headers, listed)
     checker.check("headers are installed for every library",
                   sorted({os.path.dirname(h) for h in headers}),
-                  ["wavecast", "wavecast/cmdline", "wavecast/config", "wavecast/logging"])
+                  ["wavecast", "wavecast/cmdline", "wavecast/cmdline/completion",
+                   "wavecast/config", "wavecast/logging"])
+    engine = r"/(candidates|request|response|script_template|lookup|\w+_internal)\.h$"
     checker.check("no engine header is installed",
-                  [h for h in headers if re.search(r"/(complete|lookup|\w+_internal)\.h$", h)], [])
+                  [h for h in headers if re.search(engine, h)], [])
     for header in headers:
         with open(os.path.join(include, header)) as f:
             text = f.read()

@@ -1,4 +1,4 @@
-#include "wavecast/cmdline/completion.h"
+#include "wavecast/cmdline/completion/completion_command.h"
 
 #include <array>
 #include <memory>
@@ -6,12 +6,13 @@
 
 #include "wavecast/cmdline/arg_rules.h"
 #include "wavecast/cmdline/command_flags.h"
-#include "wavecast/cmdline/complete.h"
-#include "wavecast/cmdline/completion_internal.h"
+#include "wavecast/cmdline/completion/completion_command_internal.h"
+#include "wavecast/cmdline/completion/request.h"
+#include "wavecast/cmdline/completion/response.h"
+#include "wavecast/cmdline/completion/script_template.h"
+#include "wavecast/cmdline/completion/template_texts.h"
 #include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/output.h"
-#include "wavecast/cmdline/script_template.h"
-#include "wavecast/cmdline/script_texts.h"
 
 namespace wavecast::cmdline {
 
@@ -97,7 +98,7 @@ constexpr ShellRow kShells[] = {
          "\t%[1]s completion bash > $(brew --prefix)/etc/bash_completion.d/%[1]s\n\n"
          "You will need to start a new shell for this setup to take effect.\n",
      .header = "",
-     .script = scripts::kBash,
+     .script = templates::kBash,
      .args = kBashZshArgs},
     {.shell = Shell::kZsh,
      .name = "zsh",
@@ -117,7 +118,7 @@ constexpr ShellRow kShells[] = {
                  "\t%[1]s completion zsh > $(brew --prefix)/share/zsh/site-functions/_%[1]s\n\n"
                  "You will need to start a new shell for this setup to take effect.\n",
      .header = "",
-     .script = scripts::kZsh,
+     .script = templates::kZsh,
      .args = kBashZshArgs},
     {.shell = Shell::kFish,
      .name = "fish",
@@ -131,7 +132,7 @@ constexpr ShellRow kShells[] = {
                  "\t%[1]s completion fish > ~/.config/fish/completions/%[1]s.fish\n\n"
                  "You will need to start a new shell for this setup to take effect.\n",
      .header = "# fish completion for %-36[2]s -*- shell-script -*-\n",
-     .script = scripts::kFish,
+     .script = templates::kFish,
      .args = kFishArgs},
     {.shell = Shell::kPowerShell,
      .name = "powershell",
@@ -144,7 +145,7 @@ constexpr ShellRow kShells[] = {
                  "To load completions for every new session, add the output of the above command\n"
                  "to your powershell profile.\n",
      .header = "",
-     .script = scripts::kPowerShell,
+     .script = templates::kPowerShell,
      .args = kPowerShellArgs},
     {.shell = Shell::kNushell,
      .name = "nushell",
@@ -162,7 +163,7 @@ constexpr ShellRow kShells[] = {
                  "To load completions for every new session, add that line to config.nu\n"
                  "(`config nu` opens it).\n",
      .header = "",
-     .script = scripts::kNushell,
+     .script = templates::kNushell,
      .args = kLaterShellArgs},
     {.shell = Shell::kElvish,
      .name = "elvish",
@@ -175,7 +176,7 @@ constexpr ShellRow kShells[] = {
                  "To load completions for every new session, add that line to\n"
                  "~/.config/elvish/rc.elv.\n",
      .header = "",
-     .script = scripts::kElvish,
+     .script = templates::kElvish,
      .args = kLaterShellArgs},
     {.shell = Shell::kXonsh,
      .name = "xonsh",
@@ -187,7 +188,7 @@ constexpr ShellRow kShells[] = {
                  "\texecx($(%[1]s completion xonsh))\n\n"
                  "To load completions for every new session, add that line to ~/.xonshrc.\n",
      .header = "",
-     .script = scripts::kXonsh,
+     .script = templates::kXonsh,
      .args = kLaterShellArgs},
     {.shell = Shell::kTcsh,
      .name = "tcsh",
@@ -204,7 +205,7 @@ constexpr ShellRow kShells[] = {
                  "tcsh shows no descriptions, and splits candidates at blanks: a candidate that\n"
                  "holds one is not offered.\n",
      .header = "",
-     .script = scripts::kTcsh,
+     .script = templates::kTcsh,
      .args = kLaterShellArgs},
 };
 

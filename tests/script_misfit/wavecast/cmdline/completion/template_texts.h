@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace wavecast::cmdline::scripts {
+namespace wavecast::cmdline::templates {
 
 inline constexpr std::string_view kBash = "complete -F __start_%[1]s %[1]s %[10]s\n";
 inline constexpr std::string_view kZsh = "#compdef %[1]s\n";
@@ -16,4 +16,4 @@ inline constexpr std::string_view kElvish = "set edit:completion:arg-completer[%
 inline constexpr std::string_view kXonsh = "completer add %[2]s f\n";
 inline constexpr std::string_view kTcsh = "complete %[1]s 'p@*@`%[12]s`@'\n";
 
-}  // namespace wavecast::cmdline::scripts
+}  // namespace wavecast::cmdline::templates

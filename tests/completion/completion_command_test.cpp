@@ -1,7 +1,7 @@
 // The completion command as the layer adds it to any root, and the scripts it generates for a
 // program whose name needs the variable-safe form. The program's own outputs are whole-program
 // cases (tests/program).
-#include "wavecast/cmdline/completion.h"
+#include "wavecast/cmdline/completion/completion_command.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "wavecast/cmdline/command_flags.h"
-#include "wavecast/cmdline/complete.h"
-#include "wavecast/cmdline/completion_internal.h"
+#include "wavecast/cmdline/completion/completion_command_internal.h"
 #include "wavecast/cmdline/execute.h"
 #include "wavecast/cmdline/help.h"
 #include "wavecast/cmdline/help_internal.h"

@@ -1,4 +1,4 @@
-#include "wavecast/cmdline/completions.h"
+#include "wavecast/cmdline/completion/answers.h"
 
 #include <utility>
 

@@ -1,37 +1,21 @@
-#include "wavecast/cmdline/complete.h"
+#include "wavecast/cmdline/completion/candidates.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <memory>
+#include <iterator>
 #include <optional>
+#include <span>
+#include <string>
 #include <utility>
+#include <vector>
 
-#include "wavecast/cmdline/arg_rules.h"
 #include "wavecast/cmdline/command_flags.h"
 #include "wavecast/cmdline/command_flags_internal.h"
-#include "wavecast/cmdline/output.h"
-#include "wavecast/cmdline/text.h"
+#include "wavecast/cmdline/lookup.h"
 #include "wavecast/cmdline/value_sources.h"
 #include "wavecast/cmdline/word.h"
 
 namespace wavecast::cmdline {
 
 namespace {
-
-// Reports a failure inside a request: "[Debug] [Error] " and `message` (which ends in a
-// newline) appended to the file named by BASH_COMP_DEBUG_FILE when that is set and not empty,
-// then written to the run's standard error. A debug file that cannot be opened is skipped; a
-// failed write to an opened one is fatal.
-void ReportCompletionError(const Command& request, std::string_view message);
-
-constexpr std::string_view kDirectiveNames[] = {
-    "ShellCompDirectiveError",      "ShellCompDirectiveNoSpace",
-    "ShellCompDirectiveNoFileComp", "ShellCompDirectiveFilterFileExt",
-    "ShellCompDirectiveFilterDirs", "ShellCompDirectiveKeepOrder",
-};
 
 // Words in square brackets, separated by single blanks: [completion bash].
 std::string BracketList(const Args& words) {
@@ -42,27 +26,6 @@ std::string BracketList(const Args& words) {
   }
   out += ']';
   return out;
-}
-
-bool EnvEquals(const char* name, std::string_view value) {
-  const char* set = std::getenv(name);
-  return set != nullptr && value == set;
-}
-
-bool ActiveHelpDisabled(const Command& completed) {
-  if (EnvEquals(kLayerActiveHelpVariable, "0")) return true;
-  return EnvEquals(ActiveHelpVariable(Name(Root(completed))).c_str(), "0");
-}
-
-MaybeError RequestAction(Command& request, const Args& args) {
-  // The argument rule guarantees the word being completed.
-  const Args typed(args.begin(), args.end() - 1);
-  CandidateResult found = ComputeCandidates(Root(request), typed, args.back());
-  Command& completed = found.command != nullptr ? *found.command : request;
-  if (found.error) ReportCompletionError(request, found.error->text + "\n");
-  WriteResponse(completed, found.completions, CalledAs(request) != kRequestNoDescName);
-  // Failures inside a request never fail the process.
-  return std::nullopt;
 }
 
 // The flag whose value is being completed, if any, as flag-value detection finds it.
@@ -170,73 +133,6 @@ bool SetsLocalNonPersistentFlag(const Command& cmd) {
 
 }  // namespace
 
-std::string DirectiveNames(Directive directive) {
-  const auto value = static_cast<unsigned>(directive);
-  if (value >= 64) {
-    return "ERROR: unexpected ShellCompDirective value: " + std::to_string(value);
-  }
-  if (value == 0) return "ShellCompDirectiveDefault";
-  std::string names;
-  for (unsigned bit = 0; bit < 6; ++bit) {
-    if ((value & (1u << bit)) == 0) continue;
-    if (!names.empty()) names += ", ";
-    names += kDirectiveNames[bit];
-  }
-  return names;
-}
-
-std::string ActiveHelpVariable(std::string_view programName) {
-  std::string name;
-  name.reserve(programName.size() + 12);
-  for (std::size_t pos = 0; pos < programName.size();) {
-    const DecodedRune decoded = DecodeRune(programName, pos);
-    pos += decoded.size;
-    char32_t rune = decoded.rune;
-    if (rune >= U'a' && rune <= U'z') rune -= U'a' - U'A';
-    // The only letters outside ASCII whose upper case is an ASCII letter.
-    if (rune == U'\u0131') rune = U'I';
-    if (rune == U'\u017f') rune = U'S';
-    const bool kept =
-        (rune >= U'A' && rune <= U'Z') || (rune >= U'0' && rune <= U'9') || rune == U'_';
-    name += kept ? static_cast<char>(rune) : '_';
-  }
-  name += "_ACTIVE_HELP";
-  return name;
-}
-
-Resolution InstallRequestCommand(Command& root, const Args& args) {
-  // Built in place: a temporary Command moved into make_unique costs a few hundred
-  // instructions of start-up per command.
-  std::unique_ptr<Command> request(new Command{
-      .use = std::string(kRequestName) + " [command-line]",
-      .aliases = {std::string(kRequestNoDescName)},
-      .shortDesc = "Request shell completion choices for the specified command-line",
-      .describe =
-          [](const Command&) {
-            return std::string(kRequestName) +
-                   " is a special command that is used by the shell completion logic\n"
-                   "to request completion choices for the specified command-line.";
-          },
-      .action = RequestAction,
-      .argRule = MinimumArgs(1),
-      .hidden = true,
-      .flagsInUseLine = false,
-      .flagParsing = false,
-  });
-  AddCommand(root, {request.get()});
-  Resolution found = ResolveCommand(root, args);
-  if (!found.error && found.command == request.get()) {
-    root.owned.push_back(std::move(request));
-  } else {
-    RemoveCommand(root, {request.get()});
-  }
-  return found;
-}
-
-bool IsRequestCommand(const Command& cmd) {
-  return Name(cmd) == kRequestName;
-}
-
 CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_view toComplete) {
   CandidateResult result;
   Resolution found = ResolveCommand(root, typed);
@@ -340,67 +236,5 @@ CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_
   }
   return result;
 }
-
-void WriteResponse(const Command& completed, const Completions& completions, bool descriptions) {
-  std::string out;
-  bool activeHelpKnown = false;
-  bool activeHelpDisabled = false;
-  for (const std::string& candidate : completions.candidates) {
-    std::string_view line = candidate;
-    if (line.starts_with(kActiveHelpMarker)) {
-      if (!activeHelpKnown) {
-        activeHelpDisabled = ActiveHelpDisabled(completed);
-        activeHelpKnown = true;
-      }
-      if (activeHelpDisabled) continue;
-    }
-    line = line.substr(0, line.find('\n'));
-    // A candidate with a tab but no name offers nothing to insert: trimmed whole, its
-    // description would stand in for the name. Its tab is then in the white space trimmed off.
-    std::string_view text;
-    bool nameless = false;
-    if (descriptions) {
-      text = TrimSpace(line);
-      const auto lead =
-          text.empty() ? line.size() : static_cast<std::size_t>(text.data() - line.data());
-      nameless = line.substr(0, lead).find('\t') != std::string_view::npos;
-    } else {
-      const std::size_t tab = line.find('\t');
-      text = TrimSpace(line.substr(0, tab));
-      nameless = text.empty() && tab != std::string_view::npos;
-    }
-    if (nameless) continue;
-    out += text;
-    out += '\n';
-  }
-  out += ':';
-  out += std::to_string(static_cast<unsigned>(completions.directive));
-  out += '\n';
-  // The scripts read the answer and ignore a failure to deliver it; nothing more can be said.
-  (void)OutOrStdout(completed).Write(out);
-  PrintErr(completed,
-           "Completion ended with directive: " + DirectiveNames(completions.directive) + "\n");
-}
-
-namespace {
-
-void ReportCompletionError(const Command& request, std::string_view message) {
-  std::string line = "[Debug] [Error] ";
-  line += message;
-  const char* path = std::getenv("BASH_COMP_DEBUG_FILE");
-  if (path != nullptr && *path != '\0') {
-    // Not waiting on open: a FIFO without a reader then fails to open and is skipped like any
-    // other file that cannot be opened, instead of blocking the Tab press.
-    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      MaybeError error = FdStream(fd, path).Write(line);
-      ::close(fd);
-      CheckFatal(request, error);
-    }
-  }
-  (void)StandardErr(request).Write(line);
-}
-
-}  // namespace
 
 }  // namespace wavecast::cmdline

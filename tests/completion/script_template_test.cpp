@@ -1,6 +1,6 @@
 // Filling script templates: numbered and plain placeholders, padding, literal percent signs,
 // and the malformed placeholders that stop the program.
-#include "wavecast/cmdline/script_template.h"
+#include "wavecast/cmdline/completion/script_template.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "wavecast/cmdline/script_template.h"
+#include "wavecast/cmdline/completion/script_template.h"
 
 #include "wavecast/cmdline/error.h"
 

@@ -1,6 +1,6 @@
 // What the layer asks of its `completion` command, which every run adds to the root
-// (AddCompletionCommand, completion.h): whether a command is one of its shell subcommands; and
-// the name the scripts derive their variables from.
+// (AddCompletionCommand, completion_command.h): whether a command is one of its shell
+// subcommands; and the name the scripts derive their variables from.
 #pragma once
 
 #include <string>
