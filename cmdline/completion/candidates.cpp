@@ -131,6 +131,123 @@ bool SetsLocalNonPersistentFlag(const Command& cmd) {
   return false;
 }
 
+// The typed words' flags, parsed onto the command: whether they parse, and whether a word with a
+// dash may still name a flag.
+struct TypedFlags {
+  MaybeError error;
+  bool flagCompletion = false;
+};
+
+TypedFlags ParseTypedFlags(Command& cmd, Args& words) {
+  // Parsing once more with a "--" appended tells whether the typed words already ended the
+  // flags: then the extra "--" counts as a positional argument.
+  // The words are ours: the terminator goes on and off again rather than into a copy.
+  words.emplace_back("--");
+  (void)ParseCommandFlags(cmd, words);
+  words.pop_back();
+  const std::size_t withTerminator = cmd.flagParsing ? ComposeFlagSet(cmd).NArg() : 0;
+  if (MaybeError error = ParseCommandFlags(cmd, words)) {
+    return {.error = Error{"Error while parsing flags from args " + BracketList(words) + ": " +
+                               error->text,
+                           error->kind},
+            .flagCompletion = false};
+  }
+  const std::size_t withoutTerminator = cmd.flagParsing ? ComposeFlagSet(cmd).NArg() : 0;
+  return {.error = std::nullopt, .flagCompletion = withTerminator <= withoutTerminator};
+}
+
+// The answers that come before any candidate is sought: the typed flags do not parse, the word
+// names a flag that the command lacks, the help flag was given, or a source of values fails.
+// True when `result` holds such an answer.
+bool AnsweredBeforeCandidates(Command& root, Command& cmd, TypedFlags& parsed,
+                              FlagValueContext& context, CandidateResult& result) {
+  if (parsed.error) {
+    result.error = std::move(parsed.error);
+    return true;
+  }
+  if (context.error && parsed.flagCompletion) {
+    result.error = std::move(context.error);
+    return true;
+  }
+  if (const Flag* help = ComposeFlagSet(cmd).Lookup("help");
+      help != nullptr && help->layerFlag && help->changed) {
+    result.completions.directive = Directive::kNoFileComp;
+    return true;
+  }
+  // Completion functions see the values of every source, as the action would. A source that
+  // fails spoils the answer, but not the process.
+  if (ValueSources* sources = root.valueSources; sources != nullptr && cmd.flagParsing) {
+    if (MaybeError error = sources->Apply(cmd, context.words, true)) {
+      result.error = std::move(error);
+      result.completions.directive = Directive::kError;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The flag names that begin with the word, inherited ones first; a lone one that ends in "="
+// takes no blank after it.
+void OfferFlagNames(Command& cmd, std::string_view word, Completions& answer) {
+  AddFlagNames(cmd, InheritedFlags(cmd), word, answer.candidates);
+  AddFlagNames(cmd, LocalFlags(cmd), word, answer.candidates);
+  const bool oneWithEquals = answer.candidates.size() == 1 && answer.candidates[0].ends_with('=');
+  answer.directive = oneWithEquals ? Directive::kNoSpace : Directive::kNoFileComp;
+}
+
+// The offered subcommands whose names begin with the word, in name order. Having one to offer
+// at all ends the fallback to file names, whether or not its name matches.
+void OfferSubcommands(const Command& cmd, std::string_view word, Completions& answer) {
+  for (const ListedCommand& sub : SortedListing(cmd)) {
+    if (!sub.Offered()) continue;
+    answer.directive = Directive::kNoFileComp;
+    std::string_view name = sub.Name();
+    if (!name.starts_with(word)) continue;
+    std::string candidate(name);
+    candidate += '\t';
+    candidate += sub.ShortDesc();
+    answer.candidates.push_back(std::move(candidate));
+  }
+}
+
+// The value of a flag comes from the flag's own source: its completion function, its fixed
+// values, or the choices its kind lists, in their order.
+std::optional<Completions> FlagValueCandidates(Command& cmd, const Flag& flag,
+                                               const Args& positional, std::string_view word) {
+  if (flag.completion) return flag.completion(cmd, positional, word);
+  if (!flag.completionValues.empty()) return MatchingArgs(flag.completionValues, word);
+  const std::span<const std::string> choices = flag.value->Choices();
+  if (choices.empty()) return std::nullopt;
+  Completions answer{.candidates = {}, .directive = Directive::kNoFileComp | Directive::kKeepOrder};
+  for (const std::string& choice : choices) {
+    if (choice.starts_with(word)) answer.candidates.push_back(choice);
+  }
+  return answer;
+}
+
+// An argument comes from the command's completion function, else its valid arguments.
+std::optional<Completions> ArgumentCandidates(Command& cmd, const Args& positional,
+                                              std::string_view word) {
+  if (cmd.argCompletion) return cmd.argCompletion(cmd, positional, word);
+  if (!cmd.validArgs.empty()) return MatchingArgs(cmd.validArgs, word);
+  return std::nullopt;
+}
+
+// What the program's own source offers for the word, after the subcommands, with its
+// directive. Without a source the directive stays as it is, so that for a flag's value or an
+// argument the shell falls back to file names.
+void OfferFromSources(Command& cmd, const Flag* flag, const Args& positional, std::string_view word,
+                      Completions& answer) {
+  std::optional<Completions> more = flag != nullptr
+                                        ? FlagValueCandidates(cmd, *flag, positional, word)
+                                        : ArgumentCandidates(cmd, positional, word);
+  if (!more) return;
+  answer.candidates.insert(answer.candidates.end(),
+                           std::make_move_iterator(more->candidates.begin()),
+                           std::make_move_iterator(more->candidates.end()));
+  answer.directive = more->directive;
+}
+
 }  // namespace
 
 CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_view toComplete) {
@@ -146,94 +263,22 @@ CandidateResult ComputeCandidates(Command& root, const Args& typed, std::string_
   if (cmd.flagParsing) AttachHelp(cmd);
 
   FlagValueContext context = DetectFlagValue(cmd, found.remaining, toComplete);
+  TypedFlags parsed = ParseTypedFlags(cmd, context.words);
+  if (AnsweredBeforeCandidates(root, cmd, parsed, context, result)) return result;
+
   const std::string_view word = context.toComplete;
-
-  // Parsing once more with a "--" appended tells whether the typed words already ended the
-  // flags: then the extra "--" counts as a positional argument.
-  // The words are ours: the terminator goes on and off again rather than into a copy.
-  context.words.emplace_back("--");
-  (void)ParseCommandFlags(cmd, context.words);
-  context.words.pop_back();
-  const std::size_t withTerminator = cmd.flagParsing ? ComposeFlagSet(cmd).NArg() : 0;
-  if (MaybeError error = ParseCommandFlags(cmd, context.words)) {
-    result.error = Error{
-        "Error while parsing flags from args " + BracketList(context.words) + ": " + error->text,
-        error->kind};
-    return result;
-  }
-  const std::size_t withoutTerminator = cmd.flagParsing ? ComposeFlagSet(cmd).NArg() : 0;
-  const bool flagCompletion = withTerminator <= withoutTerminator;
-
-  if (context.error && flagCompletion) {
-    result.error = std::move(context.error);
-    return result;
-  }
-  if (const Flag* help = ComposeFlagSet(cmd).Lookup("help");
-      help != nullptr && help->layerFlag && help->changed) {
-    result.completions.directive = Directive::kNoFileComp;
-    return result;
-  }
-  // Completion functions see the values of every source, as the action would. A source that
-  // fails spoils the answer, but not the process.
-  if (ValueSources* sources = root.valueSources; sources != nullptr && cmd.flagParsing) {
-    if (MaybeError error = sources->Apply(cmd, context.words, true)) {
-      result.error = std::move(error);
-      result.completions.directive = Directive::kError;
-      return result;
-    }
-  }
   const Args& positional = cmd.flagParsing ? ComposeFlagSet(cmd).Positional() : context.words;
-
-  std::vector<std::string>& candidates = result.completions.candidates;
-  if (context.flag == nullptr && StartsWithDash(word) && !HasInlineValue(word) && flagCompletion) {
-    AddFlagNames(cmd, InheritedFlags(cmd), word, candidates);
-    AddFlagNames(cmd, LocalFlags(cmd), word, candidates);
-    const bool oneWithEquals = candidates.size() == 1 && candidates[0].ends_with('=');
-    result.completions.directive = oneWithEquals ? Directive::kNoSpace : Directive::kNoFileComp;
+  if (context.flag == nullptr && StartsWithDash(word) && !HasInlineValue(word) &&
+      parsed.flagCompletion) {
+    OfferFlagNames(cmd, word, result.completions);
     return result;
   }
-
   if (context.flag == nullptr && positional.empty() && !SetsLocalNonPersistentFlag(cmd)) {
-    for (const ListedCommand& sub : SortedListing(cmd)) {
-      if (!sub.Offered()) continue;
-      result.completions.directive = Directive::kNoFileComp;
-      std::string_view name = sub.Name();
-      if (!name.starts_with(word)) continue;
-      std::string candidate(name);
-      candidate += '\t';
-      candidate += sub.ShortDesc();
-      candidates.push_back(std::move(candidate));
-    }
+    OfferSubcommands(cmd, word, result.completions);
   }
-
-  // The value of a flag comes from the flag's own source; a flag without one leaves the
-  // directive as it is, so the shell falls back to file names.
-  std::optional<Completions> more;
-  if (context.flag != nullptr && flagCompletion) {
-    const Flag& flag = *context.flag;
-    if (flag.completion) {
-      more = flag.completion(cmd, positional, word);
-    } else if (!flag.completionValues.empty()) {
-      more = MatchingArgs(flag.completionValues, word);
-    } else if (const std::span<const std::string> choices = flag.value->Choices();
-               !choices.empty()) {
-      // A choice offers its choices in the order it lists them.
-      more = Completions{.candidates = {},
-                         .directive = Directive::kNoFileComp | Directive::kKeepOrder};
-      for (const std::string& choice : choices) {
-        if (choice.starts_with(word)) more->candidates.push_back(choice);
-      }
-    }
-  } else if (cmd.argCompletion) {
-    more = cmd.argCompletion(cmd, positional, word);
-  } else if (!cmd.validArgs.empty()) {
-    more = MatchingArgs(cmd.validArgs, word);
-  }
-  if (more) {
-    candidates.insert(candidates.end(), std::make_move_iterator(more->candidates.begin()),
-                      std::make_move_iterator(more->candidates.end()));
-    result.completions.directive = more->directive;
-  }
+  // Once a "--" ended the flags, the word after a flag is an argument like any other.
+  const Flag* valueOf = parsed.flagCompletion ? context.flag : nullptr;
+  OfferFromSources(cmd, valueOf, positional, word, result.completions);
   return result;
 }
 
