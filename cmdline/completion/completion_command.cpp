@@ -184,8 +184,11 @@ constexpr ShellRow kShells[] = {
      .flagsInUseLine = true,
      .descriptions = true,
      .longDesc = "Generate the autocompletion script for xonsh.\n\n"
+                 "xonsh's $(...) can cut a long output short on a busy machine, so write the\n"
+                 "script to a file once:\n\n"
+                 "\t%[1]s completion xonsh > ~/.%[1]s.xsh\n\n"
                  "To load completions in your current shell session:\n\n"
-                 "\texecx($(%[1]s completion xonsh))\n\n"
+                 "\tsource ~/.%[1]s.xsh\n\n"
                  "To load completions for every new session, add that line to ~/.xonshrc.\n",
      .header = "",
      .script = templates::kXonsh,

@@ -142,7 +142,10 @@ def type_text(terminal, text):
     key sent next is not read with it."""
     shown = terminal.lines()[-1].replace(CURSOR, "") + text + CURSOR
     terminal.text(text)
-    harness.poll(lambda: terminal.lines()[-1:] == [shown], f"the line to show {text!r}")
+    try:
+        harness.poll(lambda: terminal.lines()[-1:] == [shown], f"the line to show {text!r}")
+    except TimeoutError as error:
+        raise TimeoutError(f"{error}; the screen:\n{terminal.screen()}") from None
 
 
 def enter(terminal, text):
@@ -172,7 +175,11 @@ def type_keys(terminal, keys):
             type_text(terminal, key)
         elif key[0] == "screen":
             want = "\n".join(key[1])
-            harness.poll(lambda: terminal.screen() == want, "the screen between keys")
+            try:
+                harness.poll(lambda: terminal.screen() == want, "the screen between keys")
+            except TimeoutError as error:
+                raise TimeoutError(f"{error}; the screen:\n{terminal.screen()}\nwanted:\n{want}") \
+                    from None
         else:
             terminal.keys(key[1])
 
@@ -244,7 +251,10 @@ def check_hang(world, start, checker, interrupt, clear_keys, want):
         fresh_line(terminal, clear_keys)
         began = time.monotonic()
         type_keys(terminal, ["roomctl rooms join ", TAB])
-        pid = harness.poll(lambda: _hang_pid(world), "the hanging program to start")
+        try:
+            pid = harness.poll(lambda: _hang_pid(world), "the hanging program to start")
+        except TimeoutError as error:
+            raise TimeoutError(f"{error}; the screen:\n{terminal.screen()}") from None
         started = time.monotonic()
         harness.poll(lambda: _sleeping(pid), "the hanging program to wait")
         if interrupt:

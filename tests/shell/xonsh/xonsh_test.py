@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """roomctl's xonsh script in a real xonsh (with prompt_toolkit), in tmux.
 
---load rc      execx($(roomctl completion xonsh)) in ~/.xonshrc
---load prompt  the same line typed at the prompt of a running xonsh
+--load rc      source ~/.roomctl.xsh in ~/.xonshrc, the file written once by xonsh
+--load prompt  the file written and sourced at the prompt of a running xonsh
 """
 
 import os
@@ -15,7 +15,10 @@ import harness  # noqa: E402
 from roomctl_terminal import ALARM, CURSOR, TAB, Case, P, line  # noqa: E402
 import roomctl_terminal as rt  # noqa: E402
 
-LOAD = "execx($(roomctl completion xonsh))"
+# As roomctl's help says: xonsh's $(...) can end a capture after its first 4 KiB on a busy
+# machine, which cuts the script short, so it is written to a file and sourced.
+WRITE = "roomctl completion xonsh > ~/.roomctl.xsh"
+LOAD = "source ~/.roomctl.xsh"
 RC = [
     "$PROMPT = '$ '",
     "$RIGHT_PROMPT = ''",
@@ -88,15 +91,19 @@ def main():
     checker = harness.Checker()
     world.write("home/.xonshrc", "\n".join(RC + ([LOAD] if args.load == "rc" else [])) + "\n")
 
-    def start(env):
-        terminal = harness.Terminal(world.sandbox, [xonsh, "-i"], env)
-        if args.load == "prompt":
-            rt.enter(terminal, LOAD)
-        return terminal
-
     def run_line(text):
         return subprocess.run([xonsh, "--no-rc", "-c", text], env=world.env(),
                               cwd=world.sandbox.work, capture_output=True, text=True).stdout
+
+    if args.load == "rc":
+        run_line(WRITE)
+
+    def start(env):
+        terminal = harness.Terminal(world.sandbox, [xonsh, "-i"], env)
+        if args.load == "prompt":
+            rt.enter(terminal, WRITE)
+            rt.enter(terminal, LOAD)
+        return terminal
 
     before = world.sandbox.snapshot()
     try:
