@@ -15,6 +15,7 @@ import os
 import shutil
 import signal
 import stat
+import subprocess
 import sys
 import time
 from dataclasses import dataclass
@@ -228,6 +229,38 @@ def check_session(world, terminal, checker, clear_keys, probe, printed):
     type_keys(terminal, [probe, ("key", "Enter")])
     want = [P + probe, world.sandbox.work + printed, P + CURSOR]
     checker.check("session unchanged", wait_screen(terminal, want), "\n".join(want))
+
+
+def line_runner(world, argv, **extra):
+    """The `run_line` of run_cases: runs `argv + [text]` non-interactively in the working
+    folder, with the world's environment and `extra`, and returns what it printed."""
+    def run_line(text):
+        return subprocess.run(argv + [text], env=world.env(**extra), cwd=world.sandbox.work,
+                              capture_output=True, text=True).stdout
+    return run_line
+
+
+def run_suite(world, start, cases, clear_keys, run_line, probe, printed, interrupt, hang_want,
+              env=None):
+    """One shell's whole suite, each shell's setup done: the cases and check_session's
+    `probe` in one session that `start(env)` opens (env: the world's), check_hang's program
+    in another, and nothing written outside the shell's home. Closes the world and returns
+    the process's exit status."""
+    checker = harness.Checker()
+    before = world.sandbox.snapshot()
+    try:
+        terminal = start(world.env() if env is None else env)
+        try:
+            run_cases(world, terminal, cases, checker, clear_keys, run_line)
+            check_session(world, terminal, checker, clear_keys, probe, printed)
+        finally:
+            terminal.close()
+        check_hang(world, start, checker, interrupt=interrupt, clear_keys=clear_keys,
+                   want=hang_want)
+        check_nothing_written(world, checker, before)
+    finally:
+        world.close()
+    return checker.finish()
 
 
 def check_nothing_written(world, checker, before):

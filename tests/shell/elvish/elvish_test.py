@@ -6,7 +6,6 @@
 """
 
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -85,7 +84,6 @@ def main():
     elvish = rt.find_shell(args.shell, "elvish", "elvish")
     harness.require("tmux")
     world = rt.World(args)
-    checker = harness.Checker()
     world.write("home/.config/elvish/rc.elv",
                 "\n".join(RC + ([LOAD] if args.load == "rc" else [])) + "\n")
 
@@ -103,27 +101,11 @@ def main():
             rt.enter(terminal, LOAD)
         return terminal
 
-    def run_line(text):
-        return subprocess.run([elvish, "-norc", "-c", text], env=world.env(),
-                              cwd=world.sandbox.work, capture_output=True, text=True).stdout
-
-    before = world.sandbox.snapshot()
-    try:
-        terminal = start(world.env())
-        try:
-            rt.run_cases(world, terminal, CASES, checker, CLEAR, run_line)
-            rt.check_session(world, terminal, checker, CLEAR,
-                             "echo (pwd) $E:ROOMCTL_ACTIVE_HELP.", " .")
-        finally:
-            terminal.close()
-        # Ctrl-C empties the line; elvish notes the interrupted request or not, by when it
-        # reads the key.
-        rt.check_hang(world, start, checker, interrupt=True, clear_keys=CLEAR,
-                      want=[[P + CURSOR], [NONE, P + CURSOR]])
-        rt.check_nothing_written(world, checker, before)
-    finally:
-        world.close()
-    return checker.finish()
+    # Ctrl-C empties the line; elvish notes the interrupted request or not, by when it reads
+    # the key.
+    return rt.run_suite(world, start, CASES, CLEAR, rt.line_runner(world, [elvish, "-norc", "-c"]),
+                        "echo (pwd) $E:ROOMCTL_ACTIVE_HELP.", " .", interrupt=True,
+                        hang_want=[[P + CURSOR], [NONE, P + CURSOR]])
 
 
 if __name__ == "__main__":

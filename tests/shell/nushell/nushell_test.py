@@ -99,7 +99,6 @@ def main():
     nu = rt.find_shell(args.shell, "nu", "nushell")
     harness.require("tmux")
     world = rt.World(args)
-    checker = harness.Checker()
     config_dir = world.sandbox.path("home", ".config", "nushell")
     extra = {"XDG_CONFIG_HOME": world.sandbox.path("home", ".config")}
     config = CONFIG + ([SOURCE] if args.load == "config" else [])
@@ -118,26 +117,12 @@ def main():
                 rt.enter(terminal, typed)
         return terminal
 
-    def run_line(text):
-        return subprocess.run([nu, "-n", "-c", text], env=world.env(**extra),
-                              cwd=world.sandbox.work, capture_output=True, text=True).stdout
-
-    before = world.sandbox.snapshot()
-    try:
-        terminal = start(world.env(**extra))
-        try:
-            rt.run_cases(world, terminal, CASES, checker, CLEAR, run_line)
-            # The Tab presses left the session as it was: folder, variables, jobs.
-            probe = "print $\"(pwd) ($env.ROOMCTL_ACTIVE_HELP? | default unset) (job list | length)\""
-            rt.check_session(world, terminal, checker, CLEAR, probe, " unset 0")
-        finally:
-            terminal.close()
-        rt.check_hang(world, start, checker, interrupt=False, clear_keys=CLEAR,
-                      want=[MENU + "roomctl rooms join " + CURSOR, "NO RECORDS FOUND"])
-        rt.check_nothing_written(world, checker, before)
-    finally:
-        world.close()
-    return checker.finish()
+    # The Tab presses left the session as it was: folder, variables, jobs.
+    probe = "print $\"(pwd) ($env.ROOMCTL_ACTIVE_HELP? | default unset) (job list | length)\""
+    run_line = rt.line_runner(world, [nu, "-n", "-c"], **extra)
+    return rt.run_suite(world, start, CASES, CLEAR, run_line, probe, " unset 0", interrupt=False,
+                        hang_want=[MENU + "roomctl rooms join " + CURSOR, "NO RECORDS FOUND"],
+                        env=world.env(**extra))
 
 
 if __name__ == "__main__":

@@ -71,7 +71,6 @@ def main():
     tcsh = rt.find_shell(args.shell, "tcsh", "tcsh")
     harness.require("tmux")
     world = rt.World(args)
-    checker = harness.Checker()
     world.write("home/.tcshrc", "\n".join(["set prompt = '$ '"] +
                                           ([LOAD] if args.load == "rc" else [])) + "\n")
     # The help's first line, as the user runs it once.
@@ -83,25 +82,9 @@ def main():
             rt.enter(terminal, LOAD)
         return terminal
 
-    def run_line(text):
-        return subprocess.run([tcsh, "-fc", text], env=world.env(), cwd=world.sandbox.work,
-                              capture_output=True, text=True).stdout
-
-    before = world.sandbox.snapshot()
-    try:
-        terminal = start(world.env())
-        try:
-            rt.run_cases(world, terminal, CASES, checker, CLEAR, run_line)
-            rt.check_session(world, terminal, checker, CLEAR,
-                             'echo "$cwd $?ROOMCTL_ACTIVE_HELP $?noglob"', " 0 0")
-        finally:
-            terminal.close()
-        rt.check_hang(world, start, checker, interrupt=True, clear_keys=CLEAR,
-                      want=[P + "roomctl rooms join", P + CURSOR])
-        rt.check_nothing_written(world, checker, before)
-    finally:
-        world.close()
-    return checker.finish()
+    return rt.run_suite(world, start, CASES, CLEAR, rt.line_runner(world, [tcsh, "-fc"]),
+                        'echo "$cwd $?ROOMCTL_ACTIVE_HELP $?noglob"', " 0 0", interrupt=True,
+                        hang_want=[P + "roomctl rooms join", P + CURSOR])
 
 
 if __name__ == "__main__":

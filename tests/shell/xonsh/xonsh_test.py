@@ -6,7 +6,6 @@
 """
 
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -88,13 +87,9 @@ def main():
     xonsh = rt.find_shell(args.shell, "xonsh", "xonsh")
     harness.require("tmux")
     world = rt.World(args)
-    checker = harness.Checker()
     world.write("home/.xonshrc", "\n".join(RC + ([LOAD] if args.load == "rc" else [])) + "\n")
 
-    def run_line(text):
-        return subprocess.run([xonsh, "--no-rc", "-c", text], env=world.env(),
-                              cwd=world.sandbox.work, capture_output=True, text=True).stdout
-
+    run_line = rt.line_runner(world, [xonsh, "--no-rc", "-c"])
     if args.load == "rc":
         run_line(WRITE)
 
@@ -105,21 +100,9 @@ def main():
             rt.enter(terminal, LOAD)
         return terminal
 
-    before = world.sandbox.snapshot()
-    try:
-        terminal = start(world.env())
-        try:
-            rt.run_cases(world, terminal, CASES, checker, CLEAR, run_line)
-            rt.check_session(world, terminal, checker, CLEAR,
-                             "print($PWD, ${...}.get('ROOMCTL_ACTIVE_HELP', 'unset'))", " unset")
-        finally:
-            terminal.close()
-        rt.check_hang(world, start, checker, interrupt=False, clear_keys=CLEAR,
-                      want=[line("roomctl rooms join ")])
-        rt.check_nothing_written(world, checker, before)
-    finally:
-        world.close()
-    return checker.finish()
+    return rt.run_suite(world, start, CASES, CLEAR, run_line,
+                        "print($PWD, ${...}.get('ROOMCTL_ACTIVE_HELP', 'unset'))", " unset",
+                        interrupt=False, hang_want=[line("roomctl rooms join ")])
 
 
 if __name__ == "__main__":
