@@ -115,16 +115,6 @@ bool IsNegation(const cl::FlagSet& set, const cl::Flag& flag) {
   return negated != nullptr && negated->negatable;
 }
 
-// Whether `word` is the command's name or one of its aliases, compared in place: the use
-// line begins with the name.
-bool Answers(const cl::Command& cmd, std::string_view word) {
-  const std::string_view use = cmd.use;
-  if (use.starts_with(word) && (use.size() == word.size() || use[word.size()] == ' ')) {
-    return !word.empty();
-  }
-  return std::find(cmd.aliases.begin(), cmd.aliases.end(), word) != cmd.aliases.end();
-}
-
 // Whether a run over `args` may reach a command that the sources add, or list the root's
 // subcommands (its help, completion of a first word, suggestions for an unknown one): every
 // run but one whose first command word, after the request and help commands, names another
@@ -136,7 +126,7 @@ bool MayReachRootCommands(const cl::Command& root, const cl::Args& args) {
     at = 1;
     --end;  // the word being completed
   }
-  if (at < end && root.helpCommand != nullptr && Answers(*root.helpCommand, args[at])) {
+  if (at < end && root.helpCommand != nullptr && cl::HasNameOrAlias(*root.helpCommand, args[at])) {
     ++at;
   }
   if (at >= end) return true;
